@@ -1,0 +1,154 @@
+#include "Convert.h"
+
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+const QDate DayZero(1899, 12, 30);
+constexpr double MsPerDay = 86400000.0;
+} // namespace
+
+double UnixToDayCount(int64_t unixSeconds)
+{
+    return UnixEpochDayCount + static_cast<double>(unixSeconds) / SecondsPerDay;
+}
+
+int64_t DayCountToUnix(double dayCount)
+{
+    return static_cast<int64_t>(std::llround((dayCount - UnixEpochDayCount) * SecondsPerDay));
+}
+
+double DateTimeToDayCount(const QDateTime& dt)
+{
+    const double days = static_cast<double>(DayZero.daysTo(dt.date()));
+    const double frac = dt.time().msecsSinceStartOfDay() / MsPerDay;
+    // Before day zero the fraction still counts forward from midnight, and the
+    // day count carries the sign: -1.25 is 29 December 1899, 06:00.
+    return days >= 0 ? days + frac : days - frac;
+}
+
+QDateTime DayCountToDateTime(double dayCount)
+{
+    const double whole = std::trunc(dayCount);
+    double frac = std::fabs(dayCount - whole);
+    qint64 ms = std::llround(frac * MsPerDay);
+    qint64 days = static_cast<qint64>(whole);
+    if (ms >= static_cast<qint64>(MsPerDay)) {
+        ms -= static_cast<qint64>(MsPerDay);
+        days += dayCount >= 0 ? 1 : -1;
+    }
+    return QDateTime(DayZero.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+}
+
+double NowDayCount()
+{
+    return DateTimeToDayCount(QDateTime::currentDateTime());
+}
+
+QString DateText(double dayCount)
+{
+    return DayCountToDateTime(dayCount).date().toString(QStringLiteral("dd.MM.yyyy"));
+}
+
+QString TimeText(double dayCount)
+{
+    return DayCountToDateTime(dayCount).time().toString(QStringLiteral("H:mm:ss"));
+}
+
+QString DateTimeText(double dayCount)
+{
+    const QDateTime dt = DayCountToDateTime(dayCount);
+    QString text = dt.date().toString(QStringLiteral("dd.MM.yyyy"));
+    if (dt.time().msecsSinceStartOfDay() != 0)
+        text += QLatin1Char(' ') + dt.time().toString(QStringLiteral("H:mm:ss"));
+    return text;
+}
+
+QString FloatText(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15G", value);
+    QString s = QString::fromLatin1(buf);
+    // "1.5E+20" -> "1,5E20", "1E-05" -> "1E-5"
+    const qsizetype e = s.indexOf(QLatin1Char('E'));
+    if (e >= 0) {
+        QString mant = s.left(e);
+        QString exp = s.mid(e + 1);
+        const bool neg = exp.startsWith(QLatin1Char('-'));
+        if (exp.startsWith(QLatin1Char('+')) || neg)
+            exp.remove(0, 1);
+        while (exp.size() > 1 && exp.startsWith(QLatin1Char('0')))
+            exp.remove(0, 1);
+        s = mant + QLatin1Char('E') + (neg ? QStringLiteral("-") : QString()) + exp;
+    }
+    s.replace(QLatin1Char('.'), QLatin1Char(','));
+    return s;
+}
+
+QString FloatFixedText(double value, int decimals)
+{
+    QString s = QString::number(value, 'f', decimals);
+    s.replace(QLatin1Char('.'), QLatin1Char(','));
+    return s;
+}
+
+std::optional<double> ParseFloat(const QString& text)
+{
+    QString t = text.trimmed();
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
+}
+
+std::optional<int32_t> ParseInt(const QString& text)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty())
+        return std::nullopt;
+    bool neg = false;
+    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
+        neg = t.startsWith(QLatin1Char('-'));
+        t.remove(0, 1);
+    }
+    int base = 10;
+    if (t.startsWith(QLatin1Char('$'))) {
+        base = 16;
+        t.remove(0, 1);
+    } else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        base = 16;
+        t.remove(0, 2);
+    }
+    if (t.isEmpty())
+        return std::nullopt;
+    for (QChar c : t) {
+        const bool digit = base == 10 ? (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                                      : std::isxdigit(c.unicode() < 128 ? c.toLatin1() : 'g');
+        if (!digit)
+            return std::nullopt;
+    }
+    bool ok = false;
+    const qulonglong magnitude = t.toULongLong(&ok, base);
+    if (!ok)
+        return std::nullopt;
+    // Hexadecimal may name the full 32-bit pattern, as the run-time library allows.
+    if (base == 16 && !neg && magnitude <= 0xFFFFFFFFull)
+        return static_cast<int32_t>(static_cast<uint32_t>(magnitude));
+    const long long v = neg ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
+    if (magnitude > 0x80000000ull || v < INT32_MIN || v > INT32_MAX)
+        return std::nullopt;
+    return static_cast<int32_t>(v);
+}
+
+QString HexText(uint64_t value, int digits)
+{
+    return QStringLiteral("%1").arg(value, digits, 16, QLatin1Char('0')).toUpper();
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Conversions with fixed forms: day-count date-times, Russian number and date
+// texts whatever the machine's locale, and strict integer parsing.
+#include <QDateTime>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+
+// Day count: days since 30 December 1899, the time of day as the fraction.
+constexpr double UnixEpochDayCount = 25569.0;
+constexpr double SecondsPerDay = 86400.0;
+
+// No time-zone shift either way: Unix seconds are taken as wall-clock seconds.
+double UnixToDayCount(int64_t unixSeconds);
+int64_t DayCountToUnix(double dayCount); // rounded to the nearest second
+
+// The wall clock of a date-time as a day count and back.
+double DateTimeToDayCount(const QDateTime& dt);
+QDateTime DayCountToDateTime(double dayCount);
+// The local clock, read once.
+double NowDayCount();
+
+// "dd.MM.yyyy", "H:mm:ss", and both: the time is left out at midnight.
+QString DateText(double dayCount);
+QString TimeText(double dayCount);
+QString DateTimeText(double dayCount);
+
+// Shortest general form with up to 15 significant digits, "," as the decimal
+// separator, no group separator ("1,5", "-0,25", "1E20").
+QString FloatText(double value);
+// A fixed number of decimals, "," as the separator.
+QString FloatFixedText(double value, int decimals);
+// Accepts "," or "." as the separator; nullopt for anything that is no number.
+std::optional<double> ParseFloat(const QString& text);
+
+// Decimal with an optional sign, or hexadecimal after "$" or "0x"; surrounding
+// blanks are allowed, nothing else. nullopt when the text does not convert or
+// does not fit 32 bits.
+std::optional<int32_t> ParseInt(const QString& text);
+
+// Upper-case hexadecimal with at least the given number of digits.
+QString HexText(uint64_t value, int digits);

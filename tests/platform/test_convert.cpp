@@ -1,0 +1,93 @@
+#include "Convert.h"
+#include "Cp1251.h"
+
+#include <gtest/gtest.h>
+
+TEST(DayCount, UnixSecondsConvertWithoutZoneShift)
+{
+    struct Case {
+        int64_t unix;
+        double days;
+    } cases[] = {
+        {0, 25569.0},
+        {86400, 25570.0},
+        {43200, 25569.5},
+        {-86400, 25568.0},
+        {1700000000, 25569.0 + 1700000000.0 / 86400.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_DOUBLE_EQ(UnixToDayCount(c.unix), c.days) << c.unix;
+        EXPECT_EQ(DayCountToUnix(c.days), c.unix) << c.unix;
+    }
+}
+
+TEST(DayCount, WallClockRoundTrip)
+{
+    const QDateTime dt(QDate(2026, 12, 15), QTime(23, 59, 59));
+    const double d = DateTimeToDayCount(dt);
+    EXPECT_EQ(DayCountToDateTime(d), dt);
+    EXPECT_EQ(DateText(d), QStringLiteral("15.12.2026"));
+    EXPECT_EQ(TimeText(d), QStringLiteral("23:59:59"));
+    EXPECT_EQ(DateTimeText(d), QStringLiteral("15.12.2026 23:59:59"));
+    EXPECT_EQ(TimeText(DateTimeToDayCount(QDateTime(QDate(2026, 1, 2), QTime(7, 5, 3)))),
+              QStringLiteral("7:05:03"));
+    // Midnight shows the date alone.
+    EXPECT_EQ(DateTimeText(DateTimeToDayCount(QDateTime(QDate(2026, 1, 2), QTime(0, 0)))),
+              QStringLiteral("02.01.2026"));
+    EXPECT_DOUBLE_EQ(DateTimeToDayCount(QDateTime(QDate(1899, 12, 30), QTime(12, 0))), 0.5);
+}
+
+TEST(Numbers, FloatTextUsesCommaWhateverTheLocale)
+{
+    struct Case {
+        double v;
+        const char* text;
+    } cases[] = {
+        {1.5, "1,5"},   {-0.25, "-0,25"}, {100.0, "100"},   {0.0, "0"},
+        {1e20, "1E20"}, {1.5e-5, "1,5E-5"}, {46000.125, "46000,125"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FloatText(c.v), QString::fromLatin1(c.text)) << c.v;
+    EXPECT_EQ(FloatFixedText(3.14159, 2), QStringLiteral("3,14"));
+    EXPECT_EQ(ParseFloat(QStringLiteral("2,5")), 2.5);
+    EXPECT_EQ(ParseFloat(QStringLiteral(" 2.5 ")), 2.5);
+    EXPECT_FALSE(ParseFloat(QStringLiteral("2,5x")));
+    EXPECT_FALSE(ParseFloat(QString()));
+}
+
+TEST(Numbers, ParseIntIsStrict)
+{
+    struct Case {
+        const char* text;
+        std::optional<int32_t> value;
+    } cases[] = {
+        {"42", 42},
+        {" -7 ", -7},
+        {"+3", 3},
+        {"0x1F", 31},
+        {"$ff", 255},
+        {"0xFFFFFFFF", -1},
+        {"2147483647", 2147483647},
+        {"-2147483648", INT32_MIN},
+        {"2147483648", std::nullopt},
+        {"151500", 151500},
+        {"", std::nullopt},
+        {"12a", std::nullopt},
+        {"1 2", std::nullopt},
+        {"-", std::nullopt},
+        {"0x", std::nullopt},
+        {"x", std::nullopt},
+        {"١٢", std::nullopt}, // digits of another script are not ours
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseInt(QString::fromUtf8(c.text)), c.value) << c.text;
+    EXPECT_EQ(HexText(0xAB, 8), QStringLiteral("000000AB"));
+}
+
+TEST(Cp1251, RoundTripsCyrillic)
+{
+    const QByteArray bytes = EncodeCp1251(QStringLiteral("Кластер"));
+    EXPECT_EQ(bytes, QByteArray::fromHex("CAEBE0F1F2E5F0"));
+    EXPECT_EQ(DecodeCp1251(bytes), QStringLiteral("Кластер"));
+    EXPECT_EQ(EncodeCp1251(QStringLiteral("127.0.0.1")), QByteArray("127.0.0.1"));
+}
