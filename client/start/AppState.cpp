@@ -1,0 +1,4 @@
+#include "AppState.h"
+
+int CurrentAccessLevel = lvlNone;
+int MnemoMode = 0;
