@@ -1,5 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs the whole test suite.
+# Installs what is missing, builds everything and runs the whole test suite:
+# first the plain build, then the same suite under AddressSanitizer and
+# UndefinedBehaviorSanitizer in a second build folder.
+# SANITIZE=0 skips the sanitized run (a quicker local check).
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -7,9 +10,19 @@ bash scripts/bootstrap.sh
 
 JOBS=${JOBS:-$(nproc)}
 BUILD=${BUILD:-build}
+export QT_QPA_PLATFORM=offscreen
 
+echo "== plain build"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD" -j"$JOBS"
-
-export QT_QPA_PLATFORM=offscreen
 ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS"
+
+if [ "${SANITIZE:-1}" != "0" ]; then
+  echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
+  CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+    -DOSLAN_SANITIZE=address -DOSLAN_BUILD_BENCH=OFF >/dev/null
+  cmake --build build-asan -j"$JOBS"
+  # Qt keeps process-lifetime allocations that leak checking would flag.
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    ctest --test-dir build-asan --output-on-failure -j"$JOBS"
+fi
