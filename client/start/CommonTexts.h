@@ -67,7 +67,7 @@ struct TMessageEntry {
     QString Code;       // "e000".."e082", never shown, keys the archive; empty for codeless texts
     TMessageKind Kind = TMessageKind::none;
     uint32_t Flags = 0;  // MessageFlags(Kind)
-    bool Archived = false;  // the showing Part also hands the code to ArchiveAppend
+    bool Archived = false;  // the code also goes to ArchiveAppend when shown
 };
 
 // Index n holds the code "eNNN" (n = 0..82). Indexes 14..17 hold the four codeless texts that
@@ -348,7 +348,7 @@ QString GeneratorResultText(uint8_t generatorState);
 QString GeneratorStateText(uint8_t generatorState);
 
 // ---------------------------------------------------------------------------------------------
-// Band levels of the station filters and the chart's jump share (3.106)
+// Band levels of the station filters and the chart's jump share
 // ---------------------------------------------------------------------------------------------
 
 inline constexpr float ChargeFullLevel = 99.0f;      // %, above it counts as full
@@ -385,22 +385,22 @@ QColor ColorFromTColor(uint32_t bgr);
 namespace UiTexts {
 
 // Window captions, appended to the application title.
-inline const QString CaptionLogin = QStringLiteral(" - Авторизация");               // 1.108
-inline const QString CaptionAdmin = QStringLiteral(" - Администрирование");         // 1.109
-inline const QString CaptionSettings = QStringLiteral(" - Настройки");              // 1.111
-inline const QString CaptionConnection = QStringLiteral(" - Соединение с Кластерами");  // 1.106
-inline const QString CaptionMnemo = QStringLiteral(" - Мнемосхема");                // 2.105
-inline const QString CaptionStationData = QStringLiteral(" - Управление");          // 3.103
+inline const QString CaptionLogin = QStringLiteral(" - Авторизация");
+inline const QString CaptionAdmin = QStringLiteral(" - Администрирование");
+inline const QString CaptionSettings = QStringLiteral(" - Настройки");
+inline const QString CaptionConnection = QStringLiteral(" - Соединение с Кластерами");
+inline const QString CaptionMnemo = QStringLiteral(" - Мнемосхема");
+inline const QString CaptionStationData = QStringLiteral(" - Управление");
 
-// Access levels (1.108, 1.109): index = level 0..3. The runtime list AccessLevelNames of Part
-// 1.109 is filled from these.
+// Access levels: index = level 0..3. The administration window fills the runtime
+// list AccessLevelNames from these.
 inline constexpr int AccessLevelCount = 4;
 inline const QString AccessLevelNames[AccessLevelCount] = {
     QStringLiteral("Мнемосхема"), QStringLiteral("Оператор"), QStringLiteral("Администратор"),
     QStringLiteral("Разработчик")};
 inline const QString AdminUsersHeader = QStringLiteral("Логин\nУровень");  // sg_Users header
 
-// Connection window (1.106).
+// Connection window.
 inline const QString ConnHeaderCluster = QStringLiteral("Кластер");
 inline const QString ConnHeaderAddress = QStringLiteral("IP-адрес:Порт");
 inline const QString ConnHeaderLink = QStringLiteral("Связь");
@@ -411,7 +411,7 @@ inline const QString ConnPollingStopped =
     QStringLiteral("Опрос Кластера остановлен - все Кластеры отключились.");
 inline const QString ConnCountdownSuffix = QStringLiteral(" с. до перехода к мнемосхеме");
 
-// Cluster link and access (1.103, 1.104, 1.105).
+// Cluster link and access.
 inline const QString LinkConnectBoxCaption = QStringLiteral("Выбрать для работы Кластер ");
 inline const QString LinkLogConnected = QStringLiteral("Установлена связь с Кластером ");
 inline const QString LinkLogNotConnecting = QStringLiteral("Не устанавливается связь с Кластером ");
@@ -428,7 +428,7 @@ inline const QString LinkGridYes = QStringLiteral("Да");          // "В ра�
 inline const QString LinkGridGranted = QStringLiteral("Разрешен");  // "Доступ"
 inline const QString LinkGridDenied = QStringLiteral("Запрещен");   // "Доступ"
 
-// Time service (1.112).
+// Time service.
 inline const QString TimeLogConnected =
     QStringLiteral("Установлено соединение с Синхросервером Кластера №");
 inline const QString TimeLogDisconnected =
@@ -444,7 +444,7 @@ inline const QString TimeLabelGenTuning = QStringLiteral(" [настр.ген.]"
 inline const QString TimeLabelUnknown = QStringLiteral(" [время не определено]");
 inline const QString TimeLabelUnknownGenTuning = QStringLiteral(" [время не опр./настр. ген.]");
 
-// Network settings defaults (1.111).
+// Network settings defaults.
 inline const QString NetHeaderCluster = QStringLiteral("Кластер");
 inline const QString NetHeaderAddress = QStringLiteral("IP-адрес");
 inline const QString NetHeaderPort = QStringLiteral("Порт");
@@ -455,7 +455,7 @@ inline const QString NetDefaultTimePort = QStringLiteral("13001");
 inline const QString NetDefaultControlPort = QStringLiteral("151500");  // as the original writes it
 inline const QString NetDefaultMac = QStringLiteral("00-00-00-00-00-00");
 
-// Cluster panels and station pictures (2.102, 2.103).
+// Cluster panels and station pictures.
 inline const QString PanelButtonShown = QStringLiteral("√ ");   // + Cluster number
 inline const QString PanelButtonHidden = QStringLiteral("× ");  // + Cluster number
 inline const QString PanelHintHide = QStringLiteral("Скрыть Кластер №");
@@ -469,13 +469,13 @@ inline const QString PanelSelectedMany = QStringLiteral("Выбранные ");
 inline const QString AlarmLineStation = QStringLiteral("Станция ");
 inline const QString AlarmLineCluster = QStringLiteral(" (Кластер ");
 
-// Selection by criteria (2.106).
+// Selection by criteria.
 inline const QString SelectByNumber = QStringLiteral("по номеру");
 inline const QString SelectByNumberPrefix = QStringLiteral("по номеру: ");
 inline const QString SelectByClock = QStringLiteral("по уходу часов");
 inline const QString SelectByClockPrefix = QStringLiteral("по уходу часов: ");
 
-// Station details and station table (2.104, 2.107); generator words: GeneratorPhaseText etc.
+// Station details and station table; generator words: GeneratorPhaseText etc.
 inline const QString UnitKPa = QStringLiteral(" кПа");
 inline const QString MarkOn = QStringLiteral(" вкл");
 inline const QString MarkOff = QStringLiteral(" откл");
@@ -498,17 +498,17 @@ inline const QString GeneratorFrequencyPrefix = QStringLiteral(" частота 
 inline const QString GeneratorQualityPrefix = QStringLiteral(" погреш. ");
 inline const QString GeneratorTimePrefix = QStringLiteral(" время ");
 
-// Operation choice (2.108): the channel-configuration differences appended to "e082".
+// Operation choice: the channel-configuration differences appended to "e082".
 inline const QString DiffChannelCount = QStringLiteral(" - число каналов\n");
 inline const QString DiffPreamps = QStringLiteral(" - наличие предусилителей\n");
 inline const QString DiffPreampGains = QStringLiteral(" - коэффициенты предусилителей\n");
 inline const QString DiffInclinometer = QStringLiteral(" - наличие угломера\n");
 
-// Waiting window (2.105).
+// Waiting window.
 inline const QString WaitAbortedByOperator =
     QStringLiteral("Ожидание подтверждения прервано по запросу Оператора!");
 
-// Station-data window (3.101, 3.103).
+// Station-data window.
 inline const QString SdHeaderCluster = QStringLiteral("Кластер");
 inline const QString SdHeaderStations = QStringLiteral("Станция (-и)");
 inline const QString SdHeaderState = QStringLiteral("Состояние");
@@ -529,7 +529,7 @@ inline const QString SdStatusOperationDone = QStringLiteral("Операция з
 inline const QString SdStatusNotAllStations =
     QStringLiteral("Операция выполнена не всеми Станциями (см. лог)");
 
-// Subsystem parameters (1.114, 3.104).
+// Subsystem parameters.
 inline const QString ParamAdcDigitValue = QStringLiteral("ADCdigitValue");
 inline const QString ParamTableMarker = QStringLiteral("Введите символ >");
 inline const QString ParamBadBlocksCaption = QStringLiteral("Таблица сбойных блоков");
@@ -538,7 +538,7 @@ inline const QString ParamBelowMin = QStringLiteral(" - меньше миним�
 inline const QString ParamAboveMax = QStringLiteral(" - больше максимума\n");
 inline const QString ParamWritten = QStringLiteral("Данные подсистемы успешно записаны в Станцию!");
 
-// Catalogue, error list and charts (3.105, 3.106).
+// Catalogue, error list and charts.
 inline const QString CatalogueFileDeleted = QStringLiteral("Файл удален");
 inline const QString ErrorListInterface =
     QStringLiteral("Ошибки работы Станции (передает Интерфейс):");

@@ -1,0 +1,22 @@
+#include "Unit_Mnemo.h"
+
+#include "CommonTexts.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QVBoxLayout>
+
+TForm_Mnemo* Form_Mnemo = nullptr;
+
+TForm_Mnemo::TForm_Mnemo(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("Form_Mnemo"));
+    setWindowTitle(QApplication::applicationName() + UiTexts::CaptionMnemo);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    xGP = new QWidget(this);
+    xGP->setObjectName(QStringLiteral("xGP"));
+    xGPLayout = new QGridLayout(xGP);
+    xGPLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(xGP);
+}

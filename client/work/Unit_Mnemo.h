@@ -1,0 +1,16 @@
+#pragma once
+// The mnemonic diagram: the permitted Clusters' panels in a 4 x 2 grid.
+#include <QWidget>
+
+class QGridLayout;
+
+class TForm_Mnemo : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm_Mnemo(QWidget* parent = nullptr);
+
+    QWidget* xGP = nullptr; // the grid that holds the Cluster panels
+    QGridLayout* xGPLayout = nullptr;
+};
+
+extern TForm_Mnemo* Form_Mnemo;

@@ -1,0 +1,11 @@
+#pragma once
+// The waiting window shown while an operation waits for a Cluster.
+#include <QWidget>
+
+class TForm_Timeout : public QWidget {
+    Q_OBJECT
+public:
+    explicit TForm_Timeout(QWidget* parent = nullptr);
+};
+
+extern TForm_Timeout* Form_Timeout;
