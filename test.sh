@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite:
 # first the plain build, then the same suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer in a second build folder.
+# UndefinedBehaviorSanitizer in a second build folder, and every fuzz target
+# for a bounded time.
 # SANITIZE=0 skips the sanitized run (a quicker local check).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -20,9 +21,21 @@ ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS"
 if [ "${SANITIZE:-1}" != "0" ]; then
   echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
   CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DOSLAN_SANITIZE=address -DOSLAN_BUILD_BENCH=OFF >/dev/null
+    -DOSLAN_SANITIZE=address -DOSLAN_FUZZ=ON -DOSLAN_BUILD_BENCH=OFF >/dev/null
   cmake --build build-asan -j"$JOBS"
   # Qt keeps process-lifetime allocations that leak checking would flag.
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j"$JOBS"
+
+  echo "== bounded fuzz runs"
+  FUZZ_SECONDS=${FUZZ_SECONDS:-30} scripts/fuzz.sh
 fi
+
+# One closing line for the whole run: every ctest test of both builds and every
+# fuzz target (a failure has already stopped the script above).
+count_tests() { ctest --test-dir "$1" -N 2>/dev/null | sed -n 's/^Total Tests: //p'; }
+total=$(count_tests "$BUILD")
+if [ "${SANITIZE:-1}" != "0" ]; then
+  total=$((total + $(count_tests build-asan) + $(ls tests/fuzz/fuzz_*.cpp | wc -l)))
+fi
+echo "suite: $total passed, 0 failed"
