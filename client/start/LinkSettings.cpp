@@ -14,6 +14,8 @@ namespace {
 constexpr int ClientRow = 1;
 constexpr int FirstClusterRow = 2;
 
+namespace D = SettingsDefaults;
+
 bool ValidCluster(int index)
 {
     return index >= 0 && index < ClusterRowCount();
@@ -23,24 +25,24 @@ bool ValidCluster(int index)
 
 int ServerTimeOutSeconds()
 {
-    return Form_Settings ? Form_Settings->se_ServerTimeOut->value() : SettingsDefaults::ServerTimeOutSeconds;
+    return Form_Settings ? Form_Settings->se_ServerTimeOut->value() : D::ServerTimeOutSeconds;
 }
 
 int QueryIntervalSeconds()
 {
-    return Form_Settings ? Form_Settings->se_QueryInterval->value() : SettingsDefaults::QueryIntervalSeconds;
+    return Form_Settings ? Form_Settings->se_QueryInterval->value() : D::QueryIntervalSeconds;
 }
 
 QString ChargeFolderSetting()
 {
     return PathFromSetting(Form_Settings ? Form_Settings->Le_ChargePath->text()
-                                         : SettingsDefaults::ChargeFolder);
+                                         : D::ChargeFolder);
 }
 
 int ClusterRowCount()
 {
     if (!Form_Settings)
-        return SettingsDefaults::Servers;
+        return D::Servers;
     return qMax(0, Form_Settings->sg_NetworkSettings->rowCount() - FirstClusterRow);
 }
 
@@ -67,26 +69,27 @@ QString TimePortText()
 
 int MaxStationNumber()
 {
-    return Form_Settings ? Form_Settings->se_MaxStationNum->value() : SettingsDefaults::MaxStationNum;
+    return Form_Settings ? Form_Settings->se_MaxStationNum->value() : D::MaxStationNum;
 }
 
 int StationsInRackHoriz()
 {
-    return Form_Settings ? Form_Settings->se_StationsInRackHoriz->value() : SettingsDefaults::StationsInRackHoriz;
+    return Form_Settings ? Form_Settings->se_StationsInRackHoriz->value() : D::StationsInRackHoriz;
 }
 
 int StationsInRackVert()
 {
-    return Form_Settings ? Form_Settings->se_StationsInRackVert->value() : SettingsDefaults::StationsInRackVert;
+    return Form_Settings ? Form_Settings->se_StationsInRackVert->value() : D::StationsInRackVert;
 }
 
 QSize StationTileSize()
 {
-    return Form_Settings ? QSize(Form_Settings->TileWidth, Form_Settings->TileHeight) : QSize(SettingsDefaults::TileWidth, SettingsDefaults::TileHeight);
+    return Form_Settings ? QSize(Form_Settings->TileWidth, Form_Settings->TileHeight)
+                         : QSize(D::TileWidth, D::TileHeight);
 }
 
 QSize MnemoTileSize()
 {
     return Form_Settings ? QSize(Form_Settings->MnemoTileWidth, Form_Settings->MnemoTileHeight)
-                         : QSize(SettingsDefaults::MnemoTileWidth, SettingsDefaults::MnemoTileHeight);
+                         : QSize(D::MnemoTileWidth, D::MnemoTileHeight);
 }
