@@ -1,13 +1,16 @@
 #pragma once
 // The one place through which the link and the work windows read the
-// operator's settings. The values live in the settings window's controls.
+// operator's settings. The values live in the settings window's controls; before
+// that window exists they are the built-in ones.
+#include <QSize>
 #include <QString>
 
 // Seconds an operation waits for a Cluster's confirmation.
 int ServerTimeOutSeconds();
 // Polling period in seconds.
 int QueryIntervalSeconds();
-// Folder of the charge-curve files, as typed (relative to the working folder).
+// Folder of the charge-curve files, relative to the working folder; a "\" typed
+// in the setting is given as "/".
 QString ChargeFolderSetting();
 // Number of Cluster rows of the network table.
 int ClusterRowCount();
@@ -20,3 +23,6 @@ QString TimePortText();
 int MaxStationNumber();
 int StationsInRackHoriz();
 int StationsInRackVert();
+// Station tile sizes in pixels: work window and mnemonic window.
+QSize StationTileSize();
+QSize MnemoTileSize();
