@@ -1,0 +1,95 @@
+// The program as the client meets it: found by its window title, answering on
+// the fixed ports, refusing to run twice, and closing on SIGTERM.
+#include "Protocol.h"
+#include "WindowPresence.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr quint16 ControlPort = 20428;
+constexpr quint16 TimePort = 13001;
+constexpr int StartBoundMs = 10000;
+
+const QString Program = QStringLiteral(OSLAN_BUILD_DIR "/DemoServer/Oslan DemoServer");
+
+bool PortFree(quint16 port)
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, port);
+}
+
+void StartDemo(QProcess& p)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    p.setProcessEnvironment(env);
+    p.setWorkingDirectory(QFileInfo(Program).absolutePath());
+    p.setProgram(Program);
+    p.start();
+}
+
+QByteArray Exchange(quint16 port, const QByteArray& request, qsizetype replySize)
+{
+    QTcpSocket s;
+    s.connectToHost(QHostAddress::LocalHost, port);
+    if (!s.waitForConnected(StartBoundMs))
+        return {};
+    s.write(request);
+    QByteArray reply;
+    (void)QTest::qWaitFor(
+        [&] {
+            reply += s.readAll();
+            return reply.size() >= replySize;
+        },
+        StartBoundMs);
+    return reply;
+}
+
+} // namespace
+
+TEST(DemoProgram, ServesBothPortsAndClosesOnSigterm)
+{
+    if (!QFileInfo::exists(Program))
+        GTEST_SKIP() << "program not built";
+    if (!PortFree(ControlPort) || !PortFree(TimePort))
+        GTEST_SKIP() << "the demo server's ports are in use";
+    const QString title = QStringLiteral("Демонстрационный Кластер");
+    ASSERT_FALSE(WindowPresence::Exists(title));
+
+    QProcess demo;
+    StartDemo(demo);
+    ASSERT_TRUE(demo.waitForStarted(StartBoundMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return WindowPresence::Exists(title, 50); }, StartBoundMs));
+
+    QByteArray access(4, '\0');
+    access[0] = 1;
+    const QByteArray granted = Exchange(ControlPort, EncodeCommandFrame(cmdRequestAccess, access), 16);
+    EXPECT_EQ(granted.toHex(), QByteArray("aa55000007000000650000000" "1000000"));
+
+    const QByteArray timeRequest =
+        QByteArray::fromHex("AA551600FD00000100FF0C000D00000002000000" "00000000");
+    const QByteArray time = Exchange(TimePort, timeRequest, 24);
+    ASSERT_EQ(time.size(), 24);
+    EXPECT_EQ(time.left(4).toHex(), QByteArray("aa551600"));
+    EXPECT_EQ(time.mid(8, 8).toHex(), QByteArray("00ff0c008d000000"));
+
+    // A second copy finds its ports taken and says so in its exit code.
+    QProcess second;
+    StartDemo(second);
+    ASSERT_TRUE(second.waitForFinished(StartBoundMs));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_NE(second.exitCode(), 0);
+
+    demo.terminate();
+    ASSERT_TRUE(demo.waitForFinished(StartBoundMs));
+    EXPECT_EQ(demo.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(demo.exitCode(), 0);
+    EXPECT_FALSE(WindowPresence::Exists(title));
+}
