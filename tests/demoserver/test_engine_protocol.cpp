@@ -3,7 +3,10 @@
 // vanished client does to the server.
 #include "DemoTestSupport.h"
 
+#include <QElapsedTimer>
 #include <QTest>
+
+#include <atomic>
 
 namespace {
 
@@ -265,4 +268,49 @@ TEST_F(DemoServerTest, ClientFarAheadOfTheWorkerIsCutOff)
     const auto r = next->NextReply();
     ASSERT_TRUE(r);
     EXPECT_EQ(r->Header.Code, 101u);
+}
+
+namespace {
+
+// The real clock, with a flag that tells the test when the worker waits on it.
+class TObservedSystemClock final : public IDemoClock {
+public:
+    int64_t LocalUnixSeconds() const override { return real_.LocalUnixSeconds(); }
+    uint32_t TickMs() const override { return real_.TickMs(); }
+    bool Sleep(uint32_t ms) override
+    {
+        sleeping_ = true;
+        const bool slept = real_.Sleep(ms);
+        sleeping_ = false;
+        return slept;
+    }
+    void Interrupt() override { real_.Interrupt(); }
+    bool Sleeping() const { return sleeping_; }
+
+private:
+    TSystemClock real_;
+    std::atomic<bool> sleeping_{false};
+};
+
+} // namespace
+
+TEST(DemoServerStop, ClosingTheWindowCutsADelayShort)
+{
+    auto clock = std::make_shared<TObservedSystemClock>();
+    TDemoConfig config;
+    config.ControlPort = 0;
+    config.TimePort = 0;
+    config.Clock = clock;
+    TForm1 form(config);
+    ASSERT_TRUE(form.ListenError().isEmpty());
+    TControlClient client(form.ControlPort());
+    client.SendCommand(cmdStartRecording, StartRecordPayload());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return clock->Sleeping(); }, WaitBoundMs));
+
+    QElapsedTimer timer;
+    timer.start();
+    form.close();
+    EXPECT_LT(timer.elapsed(), 1000) << "the 4 s delay ran to its end";
+    EXPECT_TRUE(client.WaitClosedByServer());
+    EXPECT_EQ(client.BytesReceived(), 0u);
 }
