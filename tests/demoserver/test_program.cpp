@@ -6,12 +6,20 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -21,20 +29,75 @@ constexpr int StartBoundMs = 10000;
 
 const QString Program = QStringLiteral(OSLAN_BUILD_DIR "/DemoServer/Oslan DemoServer");
 
+// The program in a child process of its own. Plain fork and exec rather than
+// QProcess: the sanitizer builds follow fork(), not the clone() that QProcess
+// uses, and lose track of this process's threads after it.
+class TDemoProcess {
+public:
+    ~TDemoProcess()
+    {
+        if (pid_ > 0 && !finished_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    bool Start()
+    {
+        const std::string path = Program.toStdString();
+        const std::string folder = QFileInfo(Program).absolutePath().toStdString();
+        std::vector<std::string> env;
+        for (char** e = environ; *e; ++e) {
+            if (std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0)
+                env.emplace_back(*e);
+        }
+        env.emplace_back("QT_QPA_PLATFORM=offscreen");
+        std::vector<char*> envp;
+        for (std::string& s : env)
+            envp.push_back(s.data());
+        envp.push_back(nullptr);
+        std::vector<char*> argv = {const_cast<char*>(path.c_str()), nullptr};
+
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            const int null = ::open("/dev/null", O_RDWR);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            if (::chdir(folder.c_str()) == 0)
+                ::execve(path.c_str(), argv.data(), envp.data());
+            ::_exit(127);
+        }
+        return pid_ > 0;
+    }
+
+    bool Running() { return pid_ > 0 && !Reap(); }
+    void Terminate() { ::kill(pid_, SIGTERM); }
+
+    // True once the child has ended, within timeoutMs.
+    bool WaitFinished(int timeoutMs = StartBoundMs)
+    {
+        return QTest::qWaitFor([this] { return Reap(); }, timeoutMs);
+    }
+    bool ExitedNormally() const { return finished_ && WIFEXITED(status_); }
+    int ExitCode() const { return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1; }
+
+private:
+    bool Reap()
+    {
+        if (!finished_ && ::waitpid(pid_, &status_, WNOHANG) == pid_)
+            finished_ = true;
+        return finished_;
+    }
+
+    pid_t pid_ = -1;
+    int status_ = 0;
+    bool finished_ = false;
+};
+
 bool PortFree(quint16 port)
 {
     QTcpServer probe;
     return probe.listen(QHostAddress::LocalHost, port);
-}
-
-void StartDemo(QProcess& p)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    p.setProcessEnvironment(env);
-    p.setWorkingDirectory(QFileInfo(Program).absolutePath());
-    p.setProgram(Program);
-    p.start();
 }
 
 QByteArray Exchange(quint16 port, const QByteArray& request, qsizetype replySize)
@@ -68,22 +131,18 @@ TEST(DemoProgram, ServesBothPortsAndClosesOnSigterm)
     if (!PortFree(ControlPort) || !PortFree(TimePort) || WindowPresence::Exists(title))
         GTEST_SKIP() << "another demo server runs, or its ports are in use";
 
-    QProcess demo;
-    StartDemo(demo);
-    ASSERT_TRUE(demo.waitForStarted(StartBoundMs));
+    TDemoProcess demo;
+    ASSERT_TRUE(demo.Start());
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return demo.state() == QProcess::NotRunning || WindowPresence::Exists(title, 50);
-        },
-        StartBoundMs));
-    if (demo.state() == QProcess::NotRunning && demo.exitCode() != 0)
+        [&] { return !demo.Running() || WindowPresence::Exists(title, 50); }, StartBoundMs));
+    if (!demo.Running() && demo.ExitCode() != 0)
         GTEST_SKIP() << "the ports were taken between the check and the start";
-    ASSERT_EQ(demo.state(), QProcess::Running);
+    ASSERT_TRUE(demo.Running());
 
     QByteArray access(4, '\0');
     access[0] = 1;
     const QByteArray granted = Exchange(ControlPort, EncodeCommandFrame(cmdRequestAccess, access), 16);
-    EXPECT_EQ(granted.toHex(), QByteArray("aa55000007000000650000000" "1000000"));
+    EXPECT_EQ(granted.toHex(), QByteArray("aa550000070000006500000001000000"));
 
     const QByteArray timeRequest =
         QByteArray::fromHex("AA551600FD00000100FF0C000D00000002000000" "00000000");
@@ -93,15 +152,15 @@ TEST(DemoProgram, ServesBothPortsAndClosesOnSigterm)
     EXPECT_EQ(time.mid(8, 8).toHex(), QByteArray("00ff0c008d000000"));
 
     // A second copy finds its ports taken and says so in its exit code.
-    QProcess second;
-    StartDemo(second);
-    ASSERT_TRUE(second.waitForFinished(StartBoundMs));
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_NE(second.exitCode(), 0);
+    TDemoProcess second;
+    ASSERT_TRUE(second.Start());
+    ASSERT_TRUE(second.WaitFinished());
+    EXPECT_TRUE(second.ExitedNormally());
+    EXPECT_NE(second.ExitCode(), 0);
 
-    demo.terminate();
-    ASSERT_TRUE(demo.waitForFinished(StartBoundMs));
-    EXPECT_EQ(demo.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(demo.exitCode(), 0);
+    demo.Terminate();
+    ASSERT_TRUE(demo.WaitFinished());
+    EXPECT_TRUE(demo.ExitedNormally()) << "killed by the signal instead of closing";
+    EXPECT_EQ(demo.ExitCode(), 0);
     EXPECT_FALSE(WindowPresence::Exists(title));
 }
