@@ -4,16 +4,18 @@ void TRandGenerator::Seed(unsigned seed)
 {
     if (seed == 0)
         seed = 1;
-    state_[0] = static_cast<int32_t>(seed);
-    int64_t word = seed;
+    // The C library keeps the seed as a signed 32-bit word: seeds above
+    // 2^31 start from a negative one.
+    int32_t word = static_cast<int32_t>(seed);
+    state_[0] = word;
     for (int i = 1; i < Degree; ++i) {
         // 16807 * word % 2147483647 without overflowing 31 bits.
         const int64_t hi = word / 127773;
         const int64_t lo = word % 127773;
-        word = 16807 * lo - 2836 * hi;
+        word = static_cast<int32_t>(16807 * lo - 2836 * hi);
         if (word < 0)
             word += 2147483647;
-        state_[i] = static_cast<int32_t>(word);
+        state_[i] = word;
     }
     front_ = Separation;
     rear_ = 0;
