@@ -68,7 +68,6 @@ public:
     void Stop();
 
     size_t BufferedBytes();
-    bool Started() const { return Worker.joinable(); }
 
     TRxLock RxLock;
     // Written under the table lock; the time port reads it without one.
