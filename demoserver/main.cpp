@@ -12,6 +12,9 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    // Taken over before the window exists: a SIGTERM that comes early waits in
+    // the pipe and closes the window once the event loop runs.
+    TerminationSignal terminate;
     try {
         TForm1 form;
         if (!form.ListenError().isEmpty()) {
@@ -20,11 +23,10 @@ int main(int argc, char** argv)
                          qPrintable(form.ListenError()));
             return 1;
         }
+        QObject::connect(&terminate, &TerminationSignal::Received, &form, &QWidget::close);
         Form1 = &form;
         form.show();
         const WindowPresence presence(form.windowTitle());
-        TerminationSignal terminate;
-        QObject::connect(&terminate, &TerminationSignal::Received, &form, &QWidget::close);
         const int rc = app.exec();
         Form1 = nullptr;
         return rc;
