@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs the whole test suite:
 # first the plain build, then the same suite under AddressSanitizer and
-# UndefinedBehaviorSanitizer in a second build folder, and every fuzz target
+# UndefinedBehaviorSanitizer in a second build folder, the demo server's tests
+# under ThreadSanitizer, and every fuzz target
 # for a bounded time.
 # SANITIZE=0 skips the sanitized run (a quicker local check).
 set -euo pipefail
@@ -27,15 +28,19 @@ if [ "${SANITIZE:-1}" != "0" ]; then
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j"$JOBS"
 
+  echo "== the demo server's tests under ThreadSanitizer"
+  JOBS=$JOBS scripts/tsan_demoserver.sh
+
   echo "== bounded fuzz runs"
   FUZZ_SECONDS=${FUZZ_SECONDS:-30} scripts/fuzz.sh
 fi
 
 # One closing line for the whole run: every ctest test of both builds and every
-# fuzz target (a failure has already stopped the script above).
+# fuzz target, and the ThreadSanitizer run as one (a failure has already
+# stopped the script above).
 count_tests() { ctest --test-dir "$1" -N 2>/dev/null | sed -n 's/^Total Tests: //p'; }
 total=$(count_tests "$BUILD")
 if [ "${SANITIZE:-1}" != "0" ]; then
-  total=$((total + $(count_tests build-asan) + $(ls tests/fuzz/fuzz_*.cpp | wc -l)))
+  total=$((total + $(count_tests build-asan) + 1 + $(ls tests/fuzz/fuzz_*.cpp | wc -l)))
 fi
 echo "suite: $total passed, 0 failed"

@@ -1,0 +1,118 @@
+#pragma once
+// The worker that answers the control connection: it takes whole command
+// frames from the bytes the window thread received, carries out one command at
+// a time and sends every reply itself.
+#include "DemoClock.h"
+#include "DemoLocks.h"
+#include "DemoRandom.h"
+#include "DemoStation.h"
+#include "FrameAssembler.h"
+#include "PeerConnection.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <thread>
+#include <vector>
+
+// A larger command is no command: its connection is closed.
+constexpr size_t MaxCommandPayload = 64u * 1024u;
+// Bytes received and not yet served; a client that runs this far ahead of the
+// worker is not speaking the protocol, and its connection is closed.
+constexpr size_t RxStreamLimitBytes = 1024u * 1024u;
+
+constexpr size_t StartRecordSize = 108;
+constexpr size_t DownloadRangeSize = 8;
+
+// Delays of the operations, spent by the worker alone.
+constexpr uint32_t StartDelayMs = 4000;
+constexpr uint32_t StopDelayMs = 3000;
+constexpr uint32_t EraseOldestDelayMs = 1000;
+constexpr uint32_t EraseAllDelayMs = 3000;
+constexpr uint32_t StartDownloadDelayMs = 4000;
+constexpr uint32_t CancelDownloadDelayMs = 3000;
+constexpr uint32_t PauseDownloadDelayMs = 3000;
+constexpr uint32_t StartTuningDelayMs = 2000;
+constexpr uint32_t StopTuningDelayMs = 1000;
+constexpr uint32_t PowerOffDelayMs = 500;
+
+// One command as the worker took it, with the connection it came from: its
+// replies go there and nowhere else.
+struct TRequest {
+    uint32_t Code = 0;
+    std::vector<uint8_t> Payload;
+    TPeerRef Peer;
+};
+
+// Bytes of a command's payload that its handler needs before it can act.
+size_t FixedPayloadSize(uint32_t code);
+
+class TClientThread {
+public:
+    TClientThread(TStationTable& table, TTableLock& tableLock, std::shared_ptr<IDemoClock> clock,
+                  std::shared_ptr<IRandomSource> random);
+    ~TClientThread();
+    TClientThread(const TClientThread&) = delete;
+    TClientThread& operator=(const TClientThread&) = delete;
+
+    // Window thread. The newest connection becomes the one served; the one it
+    // supersedes is shut down and whatever it sent and was not yet taken goes.
+    // The first connect starts the worker.
+    void Connect(const TPeerRef& peer);
+    // Window thread, for the connection that is served; any other is ignored.
+    void Disconnect(const TPeerRef& peer);
+    // Window thread: bytes read from a connection.
+    void AppendReceived(const TPeerRef& from, const uint8_t* bytes, size_t count);
+    // Ends the worker, a delay under way included, and waits for it.
+    void Stop();
+
+    size_t BufferedBytes();
+
+    TRxLock RxLock;
+    // Written under the table lock; the time port reads it without one.
+    std::atomic<bool> TuningActive{false};
+
+private:
+    void Execute();
+    bool TakeFrame(TRequest& request);
+    void DropPeerLocked();
+
+    void DispatchCommand(const TRequest& request);
+    void SendReply(const TPeerRef& peer, const std::vector<uint8_t>& frame);
+    void SendAccessReply(const TRequest& request);
+    void SendStationStates(const TRequest& request);
+    void RelabelTuningStates();
+    bool Delay(uint32_t ms);
+
+    bool DoStartRecording(const TRequest& request);
+    bool DoStopRecording(const TRequest& request);
+    bool DoEraseOldestFile(const TRequest& request);
+    bool DoEraseAllFiles(const TRequest& request);
+    bool DoStartDownload(const TRequest& request);
+    bool DoCancelDownload(const TRequest& request);
+    bool DoPauseDownload(const TRequest& request);
+    bool DoStartGeneratorTuning(const TRequest& request);
+    bool DoStopGeneratorTuning(const TRequest& request);
+    bool DoPowerOff(const TRequest& request);
+    void SendCatalogue(const TRequest& request);
+    void SendFileData(const TRequest& request);
+    void SendParams(const TRequest& request);
+
+    TStationTable& StationTable;
+    TTableLock& TableLock;
+    std::shared_ptr<IDemoClock> Clock;
+    std::shared_ptr<IRandomSource> Random; // the worker's own sequence
+
+    // Guarded by RxLock.
+    std::condition_variable_any RxChanged;
+    FrameAssembler RxStream{FrameDirection::ToCluster, MaxCommandPayload};
+    TPeerRef PeerSocket;
+    bool PeerConnected = false;
+    bool TerminateRequested = false;
+
+    // The worker's alone.
+    uint32_t LastPollTick = 0;
+
+    std::thread Worker;
+};
