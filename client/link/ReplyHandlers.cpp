@@ -34,6 +34,15 @@ QString StationLineText(const QString& head, int32_t number, int rackIndex)
            QString::number(rackIndex + 1);
 }
 
+// The station with this number, looked for first where it was.
+int FindAgain(TOslRack& r, int j, int32_t number)
+{
+    if (j >= 0 && j < static_cast<int>(r.Stations.size()) &&
+        r.Stations[static_cast<size_t>(j)].State.StationNumber() == number)
+        return j;
+    return r.StationIndex(number);
+}
+
 void RecordCharge(int32_t stationNumber, int32_t charge)
 {
     // A file that cannot be written loses this point and nothing else.
@@ -43,26 +52,43 @@ void RecordCharge(int32_t stationNumber, int32_t charge)
 
 } // namespace
 
-std::vector<TErrorType> StationAlarmCodes(const TStationState& o, const TStationState& n)
+namespace {
+
+// At most one code per rule.
+struct TAlarmCodes {
+    TErrorType Codes[5];
+    int Count = 0;
+    void Add(TErrorType code) { Codes[Count++] = code; }
+};
+
+TAlarmCodes AlarmCodes(const TStationState& o, const TStationState& n)
 {
-    std::vector<TErrorType> codes;
+    TAlarmCodes codes;
     if (o.RecordingState() == 1 && n.RecordingState() == 1 && n.StationTime() != o.StationTime() &&
         n.SampleCount() == o.SampleCount())
-        codes.push_back(etSamplesStuck);
+        codes.Add(etSamplesStuck);
     if (n.Charging() == 0 && static_cast<float>(n.ChargeLevel()) <= ChargeFullLevel)
-        codes.push_back(etNotCharging);
+        codes.Add(etNotCharging);
     const uint8_t oldGen = o.GeneratorState();
     const uint8_t newGen = n.GeneratorState();
     if (oldGen == GeneratorTuningState && (newGen == GeneratorNoPps || newGen == GeneratorResultNoPps))
-        codes.push_back(etNoPps);
+        codes.Add(etNoPps);
     if (oldGen == GeneratorTuningState &&
         (newGen == GeneratorResultError2 || newGen == GeneratorResultError3))
-        codes.push_back(etTuningFault);
+        codes.Add(etTuningFault);
     if (n.SystemErrors() != 0 || (n.InterfaceErrors() & CriticalInterfaceErrorMask) != 0)
-        codes.push_back(etCriticalErrors);
+        codes.Add(etCriticalErrors);
     else if (n.InterfaceErrors() != 0)
-        codes.push_back(etMinorErrors);
+        codes.Add(etMinorErrors);
     return codes;
+}
+
+} // namespace
+
+std::vector<TErrorType> StationAlarmCodes(const TStationState& o, const TStationState& n)
+{
+    const TAlarmCodes codes = AlarmCodes(o, n);
+    return std::vector<TErrorType>(codes.Codes, codes.Codes + codes.Count);
 }
 
 void OnAccessReply(int rackIndex, int32_t length, const uint8_t* payload)
@@ -113,25 +139,28 @@ void OnStationStates(int rackIndex, int32_t length, const uint8_t* payload)
     QMenu* popup = Form_Work ? Form_Work->PopupMenu_Station : nullptr;
     bool changed = false;
 
+    // A Cluster lists its stations in the same order every time: try the
+    // place after the last station before looking the number up.
+    size_t next = 0;
     for (size_t k = 0; k < count; ++k) {
         const uint8_t* record = payload + k * StationStateSize;
         const int32_t number = le::GetI32(record + TStationState::offStationNumber);
         const int32_t newCharge = le::GetI32(record + TStationState::offChargeLevel);
-        int j = r->StationIndex(number);
+        int j = FindAgain(*r, static_cast<int>(next), number);
         bool chargeChanged = false;
         if (j >= 0) {
             const TStationState incoming = TStationState::FromBytes(record);
-            for (TErrorType code : StationAlarmCodes(r->Stations[static_cast<size_t>(j)].State, incoming)) {
-                AddStationAlarm(rackIndex, j, code, true);
-                j = r->StationIndex(number);
-                if (j < 0)
-                    break;
+            const TAlarmCodes codes = AlarmCodes(r->Stations[static_cast<size_t>(j)].State, incoming);
+            for (int c = 0; c < codes.Count && j >= 0; ++c) {
+                AddStationAlarm(rackIndex, j, codes.Codes[c], true);
+                j = FindAgain(*r, j, number);
             }
             if (j < 0)
                 continue;
             TOslStation& s = r->Stations[static_cast<size_t>(j)];
             chargeChanged = s.State.ChargeLevel() != newCharge;
-            s.State = incoming;
+            if (s.State != incoming)
+                s.State = incoming;
             s.Seen = true;
         } else {
             j = r->AppendStation(MakeStation(rackIndex, record, popup));
@@ -144,6 +173,7 @@ void OnStationStates(int rackIndex, int32_t length, const uint8_t* payload)
         ShowStationDetails(rackIndex, j);
         if (recordCharge && chargeChanged)
             RecordCharge(number, newCharge);
+        next = static_cast<size_t>(j) + 1;
     }
 
     for (int j = static_cast<int>(r->Stations.size()) - 1; j >= 0; --j) {
