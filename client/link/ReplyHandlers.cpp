@@ -50,10 +50,6 @@ void RecordCharge(int32_t stationNumber, int32_t charge)
                       TChargePoint{NowDayCount(), static_cast<double>(charge)});
 }
 
-} // namespace
-
-namespace {
-
 // At most one code per rule.
 struct TAlarmCodes {
     TErrorType Codes[5];
@@ -159,6 +155,7 @@ void OnStationStates(int rackIndex, int32_t length, const uint8_t* payload)
                 continue;
             TOslStation& s = r->Stations[static_cast<size_t>(j)];
             chargeChanged = s.State.ChargeLevel() != newCharge;
+            // Most records come back unchanged; they are not written again.
             if (s.State != incoming)
                 s.State = incoming;
             s.Seen = true;
