@@ -1,0 +1,263 @@
+#include "Unit_protocol.h"
+
+#include "AppState.h"
+#include "ByteOrder.h"
+#include "ClusterSocket.h"
+#include "CommonTexts.h"
+#include "LinkOutput.h"
+#include "Prompts.h"
+#include "Protocol.h"
+#include "ReplyHandlers.h"
+#include "Unit_Connection.h"
+#include "Unit_container.h"
+#include "WorkEntryPoints.h"
+
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QPointer>
+
+#include <algorithm>
+
+namespace {
+
+// Follows the error number in the exchange-error log line.
+const QString ErrorNumberMark = QStringLiteral(" №");
+
+QString ClusterNumberText(int rackIndex)
+{
+    return QString::number(rackIndex + 1);
+}
+
+void SetGridCell(int rackIndex, int column, const QString& text)
+{
+    if (Form_Connection)
+        Form_Connection->SetCell(column, rackIndex + ConnectionFirstClusterRow, text);
+}
+
+void SetLinkColumns(int rackIndex, const QString& link)
+{
+    SetGridCell(rackIndex, ccLink, link);
+    SetGridCell(rackIndex, ccAccess, QString());
+    SetGridCell(rackIndex, ccInWork, QString());
+}
+
+// r if it is still one of RackList's records.
+TOslRack* StillListed(const TOslRack* r)
+{
+    for (const auto& p : RackList)
+        if (p.get() == r)
+            return p.get();
+    return nullptr;
+}
+
+} // namespace
+
+void SendServerMessage(int rackIndex, bool sendNow, int command, bool oneShot, int32_t length,
+                       const void* payload)
+{
+    TOslRack* r = RackAt(rackIndex);
+    if (!r)
+        return;
+    const size_t size = (length > 0 && payload) ? static_cast<size_t>(length) : 0;
+    QByteArray frame = EncodeCommandFrame(command, static_cast<const uint8_t*>(payload), size);
+
+    if (sendNow) {
+        QPointer<ClusterSocket> socket = r->ControlSocket;
+        if (!socket || !socket->Send(frame)) {
+            Prompts().Notice(SendServerMessageFaultText);
+            // The notice runs events: find the Cluster again.
+            r = RackAt(RackIndexBySocket(socket));
+            if (!r)
+                return;
+        }
+        if (oneShot)
+            return;
+    }
+
+    const uint32_t code = CommandCodeBase + static_cast<uint32_t>(command);
+    const bool queued = std::any_of(r->SendQueue.begin(), r->SendQueue.end(),
+                                    [code](const TServerMessage& m) {
+                                        return DecodeFrameHeader(reinterpret_cast<const uint8_t*>(
+                                                                     m.Buffer.constData()))
+                                                   .Code == code;
+                                    });
+    if (queued)
+        return;
+    TServerMessage m;
+    m.Size = static_cast<int32_t>(frame.size());
+    m.Buffer = std::move(frame);
+    m.OneShot = oneShot;
+    r->SendQueue.push_back(std::move(m));
+}
+
+void AwaitReply(int rackIndex, int command)
+{
+    if (TOslRack* r = RackAt(rackIndex)) {
+        r->ReplyStatus = rsWaiting;
+        r->AwaitedCode = CommandCodeBase + static_cast<uint32_t>(command);
+    }
+}
+
+void EndAwaitReply(int rackIndex)
+{
+    if (TOslRack* r = RackAt(rackIndex))
+        r->AwaitedCode = 0;
+}
+
+void ControlSocketConnect(ClusterSocket* controlSocket)
+{
+    const int i = RackIndexBySocket(controlSocket);
+    TOslRack* r = RackAt(i);
+    if (!r)
+        return;
+    r->Rx.Clear();
+    LinkLogLine(UiTexts::LinkLogConnected + ClusterNumberText(i), true, LogBlue);
+    SetLinkColumns(i, UiTexts::LinkGridPresent);
+    uint8_t level[4];
+    le::PutI32(level, CurrentAccessLevel);
+    SendServerMessage(i, true, cmdRequestAccess, true, sizeof level, level);
+}
+
+void ControlSocketDisconnect(ClusterSocket* controlSocket)
+{
+    const int i = RackIndexBySocket(controlSocket);
+    TOslRack* r = RackAt(i);
+    if (!r)
+        return;
+    // A frame cut off by the close belongs to no later connection.
+    r->Rx.Clear();
+    LinkLogLine(UiTexts::LinkLogDisconnected + ClusterNumberText(i), true, LogBlue);
+    if (r->ConnectBox) {
+        r->ConnectBox->setChecked(false);
+        r->ConnectBox->hide();
+    }
+    SetLinkColumns(i, UiTexts::LinkGridNo);
+    DestroyRackPanel(i);
+    FillStationTable();
+    UpdateSelectionSummary();
+}
+
+void ControlSocketError(ClusterSocket* controlSocket, int& errorCode)
+{
+    const int i = RackIndexBySocket(controlSocket);
+    TOslRack* r = RackAt(i);
+    if (r) {
+        if (errorCode == WsaConnectionRefused) {
+            SetLinkColumns(i, UiTexts::LinkGridNo);
+            if (r->ConnectBox)
+                r->ConnectBox->setChecked(false);
+            LinkLogLine(UiTexts::LinkLogNotConnecting + ClusterNumberText(i), true, LogRed);
+        } else {
+            LinkLogLine(UiTexts::LinkLogExchangeError + ClusterNumberText(i) + ErrorNumberMark +
+                            QString::number(errorCode),
+                        true, LogRed);
+        }
+    }
+    errorCode = 0;
+}
+
+void ReadClusterFrames(int rackIndex)
+{
+    if (TOslRack* r = RackAt(rackIndex))
+        ReadClusterFrames(r->ControlSocket.data());
+}
+
+void ReadClusterFrames(ClusterSocket* controlSocket)
+{
+    QPointer<ClusterSocket> socket = controlSocket;
+    int i = RackIndexBySocket(controlSocket);
+    TOslRack* r = RackAt(i);
+    if (!r || r->Reading)
+        return;
+    r->Reading = true;
+    for (;;) {
+        if (socket->ReceiveLength() > 0) {
+            const QByteArray bytes = socket->ReceiveAll();
+            r->Rx.Append(bytes.constData(), static_cast<size_t>(bytes.size()));
+        }
+        FrameView frame;
+        FrameAssembler::Result result = r->Rx.Next(frame);
+        while (result == FrameAssembler::Result::Oversize)
+            result = r->Rx.Next(frame);
+        if (result != FrameAssembler::Result::Frame)
+            break;
+        // The handler gets a copy: the assembler's view ends with its next call.
+        const uint32_t code = frame.Header.Code;
+        const QByteArray payload(reinterpret_cast<const char*>(frame.Payload),
+                                 static_cast<qsizetype>(frame.Size));
+        DispatchReply(i, code, reinterpret_cast<const uint8_t*>(payload.constData()),
+                      static_cast<size_t>(payload.size()));
+
+        if (!socket || RackIndexBySocket(socket) != i) {
+            if (TOslRack* still = StillListed(r))
+                still->Reading = false;
+            return;
+        }
+        if (socket->ReceiveLength() == 0 && r->Rx.Buffered() < FrameHeaderSize)
+            break;
+        // Between two frames only: whatever runs now, including another
+        // reader, meets no half-applied reply.
+        QCoreApplication::processEvents();
+        if (!socket) {
+            if (TOslRack* still = StillListed(r))
+                still->Reading = false;
+            return;
+        }
+        i = RackIndexBySocket(socket);
+        r = RackAt(i);
+        if (!r)
+            return;
+    }
+    r->Reading = false;
+}
+
+void DispatchReply(int rackIndex, uint32_t code, const uint8_t* payload, size_t size)
+{
+    const auto length = static_cast<int32_t>(std::min<size_t>(size, INT32_MAX));
+    std::optional<int32_t> status;
+    switch (code) {
+    case rplNull:
+    case rplReserved:
+        return;
+    case rplAccessReply:
+        OnAccessReply(rackIndex, length, payload);
+        return;
+    case rplStationStates:
+        OnStationStates(rackIndex, length, payload);
+        return;
+    case rplClusterNotice:
+        OnClusterNotice(rackIndex, length, payload);
+        return;
+    case rplCatalogueBlock:
+        status = OnCatalogueBlock(rackIndex, length, payload);
+        break;
+    case rplFileChunk:
+        status = OnFileChunk(rackIndex, length, payload);
+        break;
+    case rplParamValues:
+        status = OnParamValues(rackIndex, length, payload);
+        break;
+    case rplParamWriteAck:
+        status = OnParamWriteAck(rackIndex, length, payload);
+        break;
+    default:
+        if (!IsConfirmationCode(code))
+            return;
+        // The station list of every confirmation is applied, awaited or not.
+        OnStationStates(rackIndex, length, payload);
+        status = rsDone;
+        break;
+    }
+    TOslRack* r = RackAt(rackIndex);
+    if (r && status && r->AwaitedCode == code)
+        r->ReplyStatus = *status;
+}
+
+// The time service's handlers; the time connection carries no traffic yet.
+void TimeSocketConnect(ClusterSocket*) {}
+void TimeSocketDisconnect(ClusterSocket*) {}
+void TimeSocketError(ClusterSocket*, int& errorCode)
+{
+    errorCode = 0;
+}
+void ReadTimeReply(ClusterSocket*) {}
