@@ -201,17 +201,19 @@ void TForm_Login::BuildControls()
 
     chb_ShowPass = new QCheckBox(CaptionShowPass, this);
     chb_ShowPass->setObjectName(QStringLiteral("chb_ShowPass"));
-    chb_ShowPass->setGeometry(136, 48, 140, 20);
+    chb_ShowPass->setGeometry(8, 48, LoginWindowWidth - 16, 20);
 
     Label1 = new QLabel(CaptionAccessLevel, this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(8, 78, 130, 18);
+    Label1->move(8, 78);
+    Label1->adjustSize();
     lbl_AccessLevel = new QLabel(this);
     lbl_AccessLevel->setObjectName(QStringLiteral("lbl_AccessLevel"));
     QFont bold = lbl_AccessLevel->font();
     bold.setBold(true);
     lbl_AccessLevel->setFont(bold);
-    lbl_AccessLevel->setGeometry(140, 78, 135, 18);
+    const int levelLeft = Label1->geometry().right() + 6;
+    lbl_AccessLevel->setGeometry(levelLeft, 78, LoginWindowWidth - 4 - levelLeft, Label1->height());
 
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
