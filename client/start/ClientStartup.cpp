@@ -4,8 +4,10 @@
 #include "CommonTexts.h"
 #include "ProgramFolder.h"
 #include "Prompts.h"
+#include "Unit_Admin.h"
 #include "Unit_Connection.h"
 #include "Unit_LaunchScreen.h"
+#include "Unit_Login.h"
 #include "Unit_Mnemo.h"
 #include "Unit_Settings.h"
 #include "Unit_SelFilter.h"
@@ -13,9 +15,11 @@
 #include "Unit_StationData.h"
 #include "Unit_Timeout.h"
 #include "Unit_Work.h"
+#include "TerminationSignal.h"
 #include "Unit_container.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QFileInfo>
 #include <QStyleFactory>
 #include <QSystemTrayIcon>
@@ -60,8 +64,15 @@ void ApplyClientLook(QApplication& app)
 
 bool CreateClientWindows(const QStringList& arguments)
 {
+    Form_Login = new TForm_Login;
+    QObject::connect(Form_Login, &TForm_Login::Closed, [] {
+        ShutdownClient();
+        QCoreApplication::quit();
+    });
     Form_Settings = new TForm_Settings;
     const bool archiveFailed = Form_Settings->ArchiveStartFailed;
+    const bool chargeFolderFailed = Form_Settings->ChargeFolderStartFailed;
+    Form_Admin = new TForm_Admin;
     Form_Work = new TForm_Work;
     Form_Mnemo = new TForm_Mnemo;
     Form_StationData = new TForm_StationData;
@@ -71,7 +82,18 @@ bool CreateClientWindows(const QStringList& arguments)
     Form_SmallTable = new TForm_SmallTable;
     Form_LaunchScreen = new TForm_LaunchScreen;
     Form_Timeout = new TForm_Timeout;
-    return !archiveFailed;
+
+    Form_Login->ConnectionWindow = Form_Connection;
+    Form_Login->SettingsWindow = Form_Settings;
+    if (archiveFailed)
+        return false;
+    Form_Login->show();
+    if (chargeFolderFailed) {
+        // The charge folder cannot be made: the start window closes, which ends
+        // the program, once the loop runs.
+        QMetaObject::invokeMethod(Form_Login, &QWidget::close, Qt::QueuedConnection);
+    }
+    return true;
 }
 
 void ShutdownClient()
@@ -89,11 +111,25 @@ void ShutdownClient()
     const QString scratch = ProgramFolder() + QStringLiteral("/FileSystem.tmp");
     if (QFileInfo::exists(scratch))
         QFile::remove(scratch);
+
+    if (Form_Settings)
+        OfferChargeFilesClearing(Form_Settings->Le_ChargePath->text());
+    if (Form_Login && Form_Login->DemoServerProcess)
+        Form_Login->DemoServerProcess->Stop();
 }
 
 int RunClient(int argc, char** argv)
 {
     TClientApplication app(argc, argv);
+    // A stop from outside (SIGTERM) closes the start window like the operator
+    // would, so the demo server this client started is stopped too.
+    TerminationSignal terminate;
+    QObject::connect(&terminate, &TerminationSignal::Received, [] {
+        if (Form_Login)
+            Form_Login->close();
+        else
+            QCoreApplication::quit();
+    });
     try {
         ApplyClientLook(app);
         const bool started = CreateClientWindows(app.arguments());

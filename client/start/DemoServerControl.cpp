@@ -1,5 +1,7 @@
 #include "DemoServerControl.h"
 
+#include "WindowPresence.h"
+
 #include "CommonTexts.h"
 #include "Prompts.h"
 
@@ -18,9 +20,7 @@ constexpr int KillReapWaitMs = 200;
 
 bool DemoServerWindowExists(const QString& title)
 {
-    // No presence check is linked in here: every start starts a server.
-    Q_UNUSED(title);
-    return false;
+    return WindowPresence::Exists(title);
 }
 
 DemoServerControl::DemoServerControl(QString clientFolder, WindowCheck windowExists)

@@ -1,5 +1,7 @@
 #include "UsersFile.h"
 
+#include "ProgramFolder.h"
+
 #include "CommonTexts.h"
 #include "Prompts.h"
 #include "Unit_archive.h"
@@ -177,7 +179,7 @@ QString UsersFileName()
 {
     if (!g_usersFileName.isEmpty())
         return g_usersFileName;
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/users.dat");
+    return ProgramFolder() + QStringLiteral("/users.dat");
 }
 
 void SetUsersFileName(const QString& fileName)
