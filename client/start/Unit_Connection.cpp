@@ -232,14 +232,13 @@ bool TForm_Connection::CreateMissingClusters(int wanted)
     return true;
 }
 
-bool TForm_Connection::ReleaseSurplusClusters(int wanted)
+void TForm_Connection::ReleaseSurplusClusters(int wanted)
 {
     while (RackCount() > wanted) {
         ReleaseRack(RackCount() - 1);
         RackList.pop_back();
         QCoreApplication::processEvents();
     }
-    return true;
 }
 
 void TForm_Connection::RetargetSockets()

@@ -96,7 +96,7 @@ protected:
 private:
     void ReadCommandLine(const QStringList& commandLine);
     void SetCountdownCaption();
-    bool ReleaseSurplusClusters(int wanted);
+    void ReleaseSurplusClusters(int wanted);
     bool CreateMissingClusters(int wanted);
     void RetargetSockets();
     void BuildPanels();
