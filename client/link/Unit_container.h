@@ -77,6 +77,10 @@ struct TOslRack {
     uint32_t AwaitedCode = 0;
     bool TimeValid = false;
     double ClusterTime = -1.0;
+    // Monotonic milliseconds (steady clock) of the reply that set ClusterTime,
+    // -1 while no time is known: the Cluster's time can be carried forward
+    // while no requests go out.
+    int64_t ClusterTimeTakenMs = -1;
     std::unique_ptr<QByteArray> CatalogueStream;
     std::vector<QByteArray> CatalogueBlocks;
     std::array<std::unique_ptr<TFileSlot>, FileSlotCount> FileSlots;
@@ -105,6 +109,8 @@ struct TOslRack {
     FrameAssembler Rx{FrameDirection::ToClient};
     // A frame reader runs for this Cluster.
     bool Reading = false;
+    // The time connection's bytes that do not yet make a whole packet.
+    QByteArray TimeRx;
 
 private:
     void RebuildStationIndex();

@@ -252,12 +252,3 @@ void DispatchReply(int rackIndex, uint32_t code, const uint8_t* payload, size_t 
     if (r && status && r->AwaitedCode == code)
         r->ReplyStatus = *status;
 }
-
-// The time service's handlers; the time connection carries no traffic yet.
-void TimeSocketConnect(ClusterSocket*) {}
-void TimeSocketDisconnect(ClusterSocket*) {}
-void TimeSocketError(ClusterSocket*, int& errorCode)
-{
-    errorCode = 0;
-}
-void ReadTimeReply(ClusterSocket*) {}

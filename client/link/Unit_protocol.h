@@ -35,8 +35,9 @@ void ReadClusterFrames(int rackIndex);
 // One whole reply of Cluster rackIndex, as the dispatch table hands it on.
 void DispatchReply(int rackIndex, uint32_t code, const uint8_t* payload, size_t size);
 
-// The time connection's events; each gets the Cluster's control socket to
-// find its Cluster with.
+// The time connection's events (TimeService.cpp); each gets the Cluster's
+// control socket to find its Cluster with. ReadTimeReply also runs from the
+// time tick.
 void TimeSocketConnect(ClusterSocket* controlSocket);
 void TimeSocketDisconnect(ClusterSocket* controlSocket);
 void TimeSocketError(ClusterSocket* controlSocket, int& errorCode);

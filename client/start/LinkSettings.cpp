@@ -1,6 +1,7 @@
 #include "LinkSettings.h"
 
 #include "CommonTexts.h"
+#include "Convert.h"
 #include "ProgramFolder.h"
 #include "Unit_Settings.h"
 
@@ -46,6 +47,14 @@ int ClusterRowCount()
     return qMax(0, Form_Settings->sg_NetworkSettings->rowCount() - FirstClusterRow);
 }
 
+QString ClusterNumberCell(int index)
+{
+    if (!ValidCluster(index))
+        return {};
+    return Form_Settings ? Form_Settings->NetworkCell(FirstClusterRow + index, 0)
+                         : QString::number(index + 1);
+}
+
 QString ClusterHost(int index)
 {
     if (!ValidCluster(index))
@@ -62,9 +71,22 @@ QString ClusterPortText(int index)
                          : UiTexts::NetDefaultControlPort;
 }
 
+QString ClientRowCell()
+{
+    return Form_Settings ? Form_Settings->NetworkCell(ClientRow, 0) : UiTexts::NetHeaderClient;
+}
+
 QString TimePortText()
 {
     return Form_Settings ? Form_Settings->NetworkCell(ClientRow, 2) : UiTexts::NetDefaultTimePort;
+}
+
+std::optional<int> PortFromCell(const QString& text)
+{
+    const std::optional<int32_t> port = ParseInt(text);
+    if (!port)
+        return std::nullopt;
+    return static_cast<int>(*port);
 }
 
 int MaxStationNumber()

@@ -5,6 +5,8 @@
 #include <QSize>
 #include <QString>
 
+#include <optional>
+
 // Seconds an operation waits for a Cluster's confirmation.
 int ServerTimeOutSeconds();
 // Polling period in seconds.
@@ -14,11 +16,17 @@ int QueryIntervalSeconds();
 QString ChargeFolderSetting();
 // Number of Cluster rows of the network table.
 int ClusterRowCount();
-// Cluster i (0-based): address and control-port cell text.
+// Cluster i (0-based): number, address and control-port cell text.
+QString ClusterNumberCell(int index);
 QString ClusterHost(int index);
 QString ClusterPortText(int index);
+// The first cell of the client's row.
+QString ClientRowCell();
 // The time-server port cell of the client's row.
 QString TimePortText();
+// A port cell as the socket layer takes it (decimal or "0x" hexadecimal);
+// nothing when the text is no number.
+std::optional<int> PortFromCell(const QString& text);
 // Highest station number and stations per rack row.
 int MaxStationNumber();
 int StationsInRackHoriz();

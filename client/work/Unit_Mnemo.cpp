@@ -1,8 +1,10 @@
 #include "Unit_Mnemo.h"
 
 #include "CommonTexts.h"
+#include "Unit_Work.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QGridLayout>
 #include <QVBoxLayout>
 
@@ -19,4 +21,11 @@ TForm_Mnemo::TForm_Mnemo(QWidget* parent) : QWidget(parent, Qt::Window)
     xGPLayout = new QGridLayout(xGP);
     xGPLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(xGP);
+}
+
+void TForm_Mnemo::closeEvent(QCloseEvent* event)
+{
+    if (Form_Work)
+        Form_Work->FormClose();
+    QWidget::closeEvent(event);
 }

@@ -1,8 +1,18 @@
 #include "Unit_Work.h"
 
+#include "ClusterSocket.h"
+#include "Unit_Connection.h"
+#include "Unit_container.h"
+#include "Unit_protocol.h"
+#include "WorkEntryPoints.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
 #include <QMenu>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TForm_Work* Form_Work = nullptr;
@@ -33,10 +43,49 @@ TForm_Work::TForm_Work(QWidget* parent) : QMainWindow(parent)
 
     CreatePanels();
     CreateLog();
+
+    Timer_BufferChecker = new QTimer(this);
+    Timer_BufferChecker->setObjectName(QStringLiteral("Timer_BufferChecker"));
+    Timer_BufferChecker->setInterval(BufferCheckerIntervalMs);
+    connect(Timer_BufferChecker, &QTimer::timeout, this, &TForm_Work::Timer_BufferCheckerTimer);
+    Timer_BufferChecker->start();
 }
 
 TForm_Work::~TForm_Work()
 {
     if (Form_Work == this)
         Form_Work = nullptr;
+}
+
+void TForm_Work::Timer_BufferCheckerTimer()
+{
+    for (int i = 0; i < static_cast<int>(RackList.size()); ++i) {
+        TOslRack* r = RackAt(i);
+        if (!r || !r->ConnectBox || !r->ConnectBox->isChecked() || !r->ControlSocket ||
+            r->ControlSocket->ReceiveLength() <= 0)
+            continue;
+        ReadClusterFrames(r->ControlSocket.data());
+    }
+}
+
+void TForm_Work::FormClose()
+{
+    if (Form_Connection) {
+        Form_Connection->Timer_SynchroQuant->stop();
+        Form_Connection->Timer_NotCriticalMsgs->stop();
+    }
+    // No events run meanwhile: nothing touches the panels until they go.
+    QThread::msleep(WorkCloseSettleMs);
+    for (int i = static_cast<int>(RackList.size()) - 1; i >= 0; --i)
+        DestroyRackPanel(i);
+    if (ShowStartWindow)
+        ShowStartWindow();
+    if (Form_Connection)
+        Form_Connection->close();
+}
+
+void TForm_Work::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    QMainWindow::closeEvent(event);
 }

@@ -4,9 +4,16 @@
 // them (the log, the panels), each through one Create... call.
 #include <QMainWindow>
 
+constexpr int BufferCheckerIntervalMs = 1000;
+// The pause between stopping the timers and destroying the panels when the
+// work with the Clusters ends.
+constexpr int WorkCloseSettleMs = 500;
+
+class QCloseEvent;
 class QMenu;
 class QScrollArea;
 class QSplitter;
+class QTimer;
 class QToolButton;
 class QVBoxLayout;
 class TLogView;
@@ -28,6 +35,19 @@ public:
     QWidget* LogPanel = nullptr;
     TLogView* m_Msgs = nullptr;
     QToolButton* tb_MemoAutoScroll = nullptr;
+
+    // Runs from program start, also while the window is hidden.
+    QTimer* Timer_BufferChecker = nullptr;
+
+    // Reads what waits on every permitted Cluster's control connection.
+    void Timer_BufferCheckerTimer();
+    // The end of the work with the Clusters, from this window or the
+    // mnemonic one: timers off, panels destroyed, the start window shown and
+    // the connection window closed. Clusters and sockets stay.
+    void FormClose();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void CreateLog();    // Unit_WorkLog.cpp

@@ -1,9 +1,9 @@
 // The program as the client meets it: found by its window title, answering on
 // the fixed ports, refusing to run twice, and closing on SIGTERM.
+#include "DemoProcess.h"
 #include "Protocol.h"
 #include "WindowPresence.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QTcpServer>
@@ -12,15 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <fcntl.h>
-#include <string>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
-
-extern char** environ;
-
 namespace {
 
 constexpr quint16 ControlPort = 20428;
@@ -28,71 +19,6 @@ constexpr quint16 TimePort = 13001;
 constexpr int StartBoundMs = 10000;
 
 const QString Program = QStringLiteral(OSLAN_BUILD_DIR "/DemoServer/Oslan DemoServer");
-
-// The program in a child process of its own. Plain fork and exec rather than
-// QProcess: the sanitizer builds follow fork(), not the clone() that QProcess
-// uses, and lose track of this process's threads after it.
-class TDemoProcess {
-public:
-    ~TDemoProcess()
-    {
-        if (pid_ > 0 && !finished_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-    }
-
-    bool Start()
-    {
-        const std::string path = Program.toStdString();
-        const std::string folder = QFileInfo(Program).absolutePath().toStdString();
-        std::vector<std::string> env;
-        for (char** e = environ; *e; ++e) {
-            if (std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0)
-                env.emplace_back(*e);
-        }
-        env.emplace_back("QT_QPA_PLATFORM=offscreen");
-        std::vector<char*> envp;
-        for (std::string& s : env)
-            envp.push_back(s.data());
-        envp.push_back(nullptr);
-        std::vector<char*> argv = {const_cast<char*>(path.c_str()), nullptr};
-
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            const int null = ::open("/dev/null", O_RDWR);
-            ::dup2(null, 1);
-            ::dup2(null, 2);
-            if (::chdir(folder.c_str()) == 0)
-                ::execve(path.c_str(), argv.data(), envp.data());
-            ::_exit(127);
-        }
-        return pid_ > 0;
-    }
-
-    bool Running() { return pid_ > 0 && !Reap(); }
-    void Terminate() { ::kill(pid_, SIGTERM); }
-
-    // True once the child has ended, within timeoutMs.
-    bool WaitFinished(int timeoutMs = StartBoundMs)
-    {
-        return QTest::qWaitFor([this] { return Reap(); }, timeoutMs);
-    }
-    bool ExitedNormally() const { return finished_ && WIFEXITED(status_); }
-    int ExitCode() const { return WIFEXITED(status_) ? WEXITSTATUS(status_) : -1; }
-
-private:
-    bool Reap()
-    {
-        if (!finished_ && ::waitpid(pid_, &status_, WNOHANG) == pid_)
-            finished_ = true;
-        return finished_;
-    }
-
-    pid_t pid_ = -1;
-    int status_ = 0;
-    bool finished_ = false;
-};
 
 bool PortFree(quint16 port)
 {
@@ -124,14 +50,14 @@ TEST(DemoProgram, ServesBothPortsAndClosesOnSigterm)
     if (!QFileInfo::exists(Program))
         GTEST_SKIP() << "program not built";
     // Runs of this test on one machine take turns for the fixed ports.
-    QLockFile turn(QDir::tempPath() + QStringLiteral("/oslan-demoserver-ports.lock"));
+    QLockFile turn(DemoPortsLockFile());
     if (!turn.tryLock(StartBoundMs))
         GTEST_SKIP() << "another run holds the demo server's ports";
     const QString title = QStringLiteral("Демонстрационный Кластер");
     if (!PortFree(ControlPort) || !PortFree(TimePort) || WindowPresence::Exists(title))
         GTEST_SKIP() << "another demo server runs, or its ports are in use";
 
-    TDemoProcess demo;
+    TDemoProcess demo(Program);
     ASSERT_TRUE(demo.Start());
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !demo.Running() || WindowPresence::Exists(title, 50); }, StartBoundMs));
@@ -152,14 +78,14 @@ TEST(DemoProgram, ServesBothPortsAndClosesOnSigterm)
     EXPECT_EQ(time.mid(8, 8).toHex(), QByteArray("00ff0c008d000000"));
 
     // A second copy finds its ports taken and says so in its exit code.
-    TDemoProcess second;
+    TDemoProcess second(Program);
     ASSERT_TRUE(second.Start());
-    ASSERT_TRUE(second.WaitFinished());
+    ASSERT_TRUE(second.WaitFinished(StartBoundMs));
     EXPECT_TRUE(second.ExitedNormally());
     EXPECT_NE(second.ExitCode(), 0);
 
     demo.Terminate();
-    ASSERT_TRUE(demo.WaitFinished());
+    ASSERT_TRUE(demo.WaitFinished(StartBoundMs));
     EXPECT_TRUE(demo.ExitedNormally()) << "killed by the signal instead of closing";
     EXPECT_EQ(demo.ExitCode(), 0);
     EXPECT_FALSE(WindowPresence::Exists(title));

@@ -24,6 +24,9 @@ FakeCluster::~FakeCluster()
     for (auto& c : clients_)
         if (c.Socket)
             c.Socket->abort();
+    for (auto& s : timeClients_)
+        if (s)
+            s->abort();
 }
 
 bool FakeCluster::Start()
@@ -160,6 +163,32 @@ void FakeCluster::CloseClients()
     for (auto& c : clients_)
         if (c.Socket)
             c.Socket->disconnectFromHost();
+}
+
+void FakeCluster::SendTime(const QByteArray& bytes)
+{
+    for (auto it = timeClients_.rbegin(); it != timeClients_.rend(); ++it) {
+        if (*it && (*it)->state() == QAbstractSocket::ConnectedState) {
+            (*it)->write(bytes);
+            (*it)->flush();
+            return;
+        }
+    }
+}
+
+void FakeCluster::CloseTimeClients()
+{
+    for (auto& s : timeClients_)
+        if (s)
+            s->disconnectFromHost();
+}
+
+int FakeCluster::TimeClientCount() const
+{
+    int n = 0;
+    for (const auto& s : timeClients_)
+        n += s && s->state() == QAbstractSocket::ConnectedState;
+    return n;
 }
 
 int FakeCluster::ClientCount() const

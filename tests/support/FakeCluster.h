@@ -59,6 +59,10 @@ public:
     void SendReply(uint32_t code, const QByteArray& payload = {});
     // The Cluster closes its end of every connection.
     void CloseClients();
+    // On the time connection that was made last.
+    void SendTime(const QByteArray& bytes);
+    void CloseTimeClients();
+    int TimeClientCount() const;
 
     int ClientCount() const;
     const std::vector<Frame>& Received() const { return received_; }

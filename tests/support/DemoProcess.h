@@ -1,0 +1,39 @@
+#pragma once
+// The demo server program in a child process of its own, for the tests that
+// meet the real program. Plain fork and exec rather than QProcess: the
+// sanitizer builds follow fork(), not the clone() that QProcess uses, and
+// lose track of this process's threads after it.
+#include <QString>
+
+#include <sys/types.h>
+
+// Runs of such tests on one machine take turns for the program's fixed ports
+// through this lock file.
+QString DemoPortsLockFile();
+
+class TDemoProcess {
+public:
+    explicit TDemoProcess(QString program);
+    // Kills a child that is still running.
+    ~TDemoProcess();
+    TDemoProcess(const TDemoProcess&) = delete;
+    TDemoProcess& operator=(const TDemoProcess&) = delete;
+
+    // Starts the program in its own folder, output to the null device, under
+    // the offscreen platform.
+    bool Start();
+    bool Running();
+    void Terminate();
+    // True once the child has ended, within timeoutMs.
+    bool WaitFinished(int timeoutMs);
+    bool ExitedNormally() const;
+    int ExitCode() const;
+
+private:
+    bool Reap();
+
+    QString program_;
+    pid_t pid_ = -1;
+    int status_ = 0;
+    bool finished_ = false;
+};
