@@ -77,14 +77,21 @@ bool CreateClientWindows(const QStringList& arguments)
     Form_Mnemo = new TForm_Mnemo;
     Form_StationData = new TForm_StationData;
     Form_SelFilter = new TForm_SelFilter;
-    Form_Connection = new TForm_Connection;
-    Q_UNUSED(arguments);
+    Form_Connection = new TForm_Connection(arguments);
     Form_SmallTable = new TForm_SmallTable;
     Form_LaunchScreen = new TForm_LaunchScreen;
     Form_Timeout = new TForm_Timeout;
 
     Form_Login->ConnectionWindow = Form_Connection;
     Form_Login->SettingsWindow = Form_Settings;
+    StartWindowMnemoClick = [] {
+        if (Form_Login)
+            Form_Login->sb_ShowMnemoClick();
+    };
+    ShowStartWindow = [] {
+        if (Form_Login)
+            Form_Login->show();
+    };
     if (archiveFailed)
         return false;
     Form_Login->show();
@@ -92,7 +99,11 @@ bool CreateClientWindows(const QStringList& arguments)
         // The charge folder cannot be made: the start window closes, which ends
         // the program, once the loop runs.
         QMetaObject::invokeMethod(Form_Login, &QWidget::close, Qt::QueuedConnection);
+        return true;
     }
+    // With "-mnemo" the mnemonic start proceeds after its pause, once every
+    // window exists.
+    Form_Connection->StartMnemonicMode();
     return true;
 }
 

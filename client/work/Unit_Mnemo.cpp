@@ -10,6 +10,11 @@
 
 TForm_Mnemo* Form_Mnemo = nullptr;
 
+namespace {
+constexpr int MnemoClientWidth = 1914;
+constexpr int MnemoClientHeight = 1052;
+} // namespace
+
 TForm_Mnemo::TForm_Mnemo(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(QStringLiteral("Form_Mnemo"));
@@ -21,6 +26,8 @@ TForm_Mnemo::TForm_Mnemo(QWidget* parent) : QWidget(parent, Qt::Window)
     xGPLayout = new QGridLayout(xGP);
     xGPLayout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(xGP);
+    // The diagram is laid out for a full-HD screen: 4 x 2 cells of 476 x 521.
+    resize(MnemoClientWidth, MnemoClientHeight);
 }
 
 void TForm_Mnemo::closeEvent(QCloseEvent* event)

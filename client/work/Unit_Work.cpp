@@ -6,6 +6,7 @@
 #include "Unit_protocol.h"
 #include "WorkEntryPoints.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QMenu>
@@ -17,9 +18,19 @@
 
 TForm_Work* Form_Work = nullptr;
 
+namespace {
+constexpr int WorkClientWidth = 1284;
+constexpr int WorkClientHeight = 671;
+constexpr int WorkMinimumWidth = 1284;
+constexpr int WorkMinimumHeight = 420;
+} // namespace
+
 TForm_Work::TForm_Work(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form_Work"));
+    setWindowTitle(QApplication::applicationName());
+    resize(WorkClientWidth, WorkClientHeight);
+    setMinimumSize(WorkMinimumWidth, WorkMinimumHeight);
     MainSplitter = new QSplitter(Qt::Vertical, this);
     MainSplitter->setObjectName(QStringLiteral("MainSplitter"));
     setCentralWidget(MainSplitter);
