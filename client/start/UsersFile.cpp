@@ -28,6 +28,9 @@ int g_iterations = DefaultPasswordHashIterations;
 
 const QString HashPrefix = QStringLiteral("pbkdf2-sha256");
 constexpr int SaltBytes = 16;
+// A field may name its own iteration count, but one far above ours would hold
+// the login up for hours: such a field is no hash of ours.
+constexpr qint64 MaxAcceptedIterations = 10'000'000;
 constexpr int HashBytes = 32;
 // Unpadded base64 lengths of the salt and the hash.
 constexpr int SaltChars = 22;
@@ -142,7 +145,7 @@ std::optional<TParsedHash> ParseHash(const QString& field)
         if (c < u'0' || c > u'9')
             return std::nullopt;
     const qint64 iterations = count.toLongLong();
-    if (iterations < 1 || iterations > INT32_MAX)
+    if (iterations < 1 || iterations > MaxAcceptedIterations)
         return std::nullopt;
     auto salt = DecodeExact(parts[3], SaltChars, SaltBytes);
     auto hash = DecodeExact(parts[4], HashChars, HashBytes);

@@ -97,6 +97,9 @@ TEST_F(PasswordHashTest, AnyOtherFieldIsPlainTextAcceptedOnlyWhenEqual)
         {QString(good).replace(QStringLiteral("Dw$"), QStringLiteral("Dx$")), QStringLiteral("pass"), false},
         {QString(good).replace(QStringLiteral("_"), QStringLiteral("/")), QStringLiteral("pass"), false},
         {QString(good).append(QStringLiteral("=")), QStringLiteral("pass"), false},
+        // A count that would hold the login up for hours is no hash of ours.
+        {QString(good).replace(QStringLiteral("$3$"), QStringLiteral("$2000000000$")),
+         QStringLiteral("pass"), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(S(c.field) + " / " + S(c.typed));
