@@ -150,3 +150,19 @@ TEST_F(FileWrites, ASettingsFileThatCannotBeWrittenLeavesTheOldOneAsItWas)
         QFile::remove(Program(QStringLiteral("notafolder")));
     }
 }
+
+TEST_F(FileWrites, AnArchiveRecordThatDoesNotFitLeavesNoPartOfItBehind)
+{
+    const QString archive = Program(QStringLiteral("arch.res"));
+    ASSERT_TRUE(ArchiveCreateNew(archive));
+    const QByteArray before = FileBytes(archive);
+    {
+        // Room for a few bytes more, not for a whole record.
+        const FileSizeLimit limit(static_cast<rlim_t>(before.size() + 8));
+        EXPECT_FALSE(ArchiveAppend(archive, QStringLiteral("e010")));
+    }
+    EXPECT_EQ(FileBytes(archive), before);
+    // The next record starts on a line of its own.
+    EXPECT_TRUE(ArchiveAppend(archive, QStringLiteral("e011")));
+    EXPECT_EQ(ArchiveRecords(archive), (QStringList{QStringLiteral("e013"), QStringLiteral("e011")}));
+}
