@@ -4,6 +4,8 @@
 // now must get its answers.
 #include "DemoTestSupport.h"
 
+#include "TimePacket.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTest>
@@ -103,6 +105,14 @@ TEST_F(HostileClients, AThousandConnectsClosesAndTakeoversLeaveNoDescriptorOpen)
             case 3: // stays open until a newer client takes over
                 overtaken = std::move(c);
                 break;
+            }
+            if (k % 2 == 0) {
+                // The time port sees the same coming and going.
+                QTcpSocket time;
+                time.connectToHost(QHostAddress::LocalHost, form_->TimePort());
+                ASSERT_TRUE(time.waitForConnected(WaitBoundMs)) << "cycle " << k;
+                time.write(MakeTimeRequest());
+                time.flush();
             }
             QCoreApplication::processEvents();
             if (k == 500)
