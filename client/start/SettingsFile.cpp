@@ -38,7 +38,10 @@ QByteArray SettingsFileContent(const TForm_Settings& form)
 bool TForm_Settings::WriteSettingsFile() const
 {
     QSaveFile file(SettingsFileName());
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a write cut short by a full disk shows in what
+    // write() returns: buffered, commit() puts the shortened file in place of
+    // the old one and reports success.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     const QByteArray content = SettingsFileContent(*this);
     if (file.write(content) != content.size()) {

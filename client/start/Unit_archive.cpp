@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <stdexcept>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 QString ArchiveFileName;
@@ -112,7 +113,19 @@ bool WriteAll(int fd, const QByteArray& bytes)
 
 bool WriteRecord(const TFileHandle& file, const QString& text)
 {
-    return file.IsOpen() && LockExclusive(file.Fd()) && WriteAll(file.Fd(), RecordBytes(text));
+    if (!file.IsOpen() || !LockExclusive(file.Fd()))
+        return false;
+    // Under the lock the end of the file is where this record begins. A
+    // record the disk had no room for is cut off again: left half-written,
+    // the next record would be glued to it.
+    struct stat before;
+    if (::fstat(file.Fd(), &before) != 0)
+        return false;
+    if (WriteAll(file.Fd(), RecordBytes(text)))
+        return true;
+    while (::ftruncate(file.Fd(), before.st_size) != 0 && errno == EINTR) {
+    }
+    return false;
 }
 
 } // namespace

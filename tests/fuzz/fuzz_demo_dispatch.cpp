@@ -1,0 +1,316 @@
+// The demo engine's worker fed with any bytes from its clients, cut anywhere,
+// across takeovers and closes. Its delays run on a clock that never waits.
+// Every reply a client receives must be a whole, well-formed reply to a
+// command that client sent, in the order sent; bytes of a superseded client
+// are never taken; no descriptor outlives the run.
+//
+// Input: byte 0 the station count (mod 9), then one byte of settings per
+// station; then steps, each a selector byte, a 16-bit length and the bytes:
+//   selector & 3 == 0  the bytes from the current client, in pieces of
+//                      (selector >> 2) + 1 bytes
+//   1                  a new client takes over
+//   2                  the current client closes and a new one connects
+//   3                  the bytes arrive from the client superseded last
+// A takeover or a close waits until the worker has served every whole frame
+// before it, so a run does not depend on how the threads were scheduled.
+#include "ByteOrder.h"
+#include "DemoClock.h"
+#include "DemoRandom.h"
+#include "DemoStation.h"
+#include "FrameAssembler.h"
+#include "PeerConnection.h"
+#include "Protocol.h"
+#include "Simulation.h"
+#include "Unit2.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <memory>
+#include <poll.h>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr auto WaitBound = std::chrono::seconds(10);
+
+[[noreturn]] void Fail(const char* what)
+{
+    std::fprintf(stderr, "invariant broken: %s\n", what);
+    std::abort();
+}
+
+void Check(bool ok, const char* what)
+{
+    if (!ok)
+        Fail(what);
+}
+
+// Time moves by exactly what the worker waits for, at once.
+class InstantClock final : public IDemoClock {
+public:
+    int64_t LocalUnixSeconds() const override
+    {
+        return 1700000000 + static_cast<int64_t>(elapsedMs_ / 1000);
+    }
+    uint32_t TickMs() const override { return static_cast<uint32_t>(5000000 + elapsedMs_); }
+    bool Sleep(uint32_t ms) override
+    {
+        elapsedMs_ += ms;
+        return !interrupted_;
+    }
+    void Interrupt() override { interrupted_ = true; }
+
+private:
+    std::atomic<uint64_t> elapsedMs_{0};
+    std::atomic<bool> interrupted_{false};
+};
+
+int OpenDescriptors()
+{
+    int n = 0;
+    if (DIR* d = ::opendir("/proc/self/fd")) {
+        while (::readdir(d))
+            ++n;
+        ::closedir(d);
+    }
+    return n;
+}
+
+// One client: the engine's end of a socket pair as a peer, the other end read
+// by a thread of its own until the engine closes it.
+struct Client {
+    TPeerRef Peer;
+    int Own = -1;
+    std::thread Drain;
+    std::vector<uint8_t> Received;
+    // What the engine's assembler saw from this client, mirrored.
+    FrameAssembler Mirror{FrameDirection::ToCluster, MaxCommandPayload};
+    std::vector<uint32_t> Taken;
+    bool Dropped = false;
+
+    Client()
+    {
+        int fds[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
+            Fail("socketpair");
+        // Room for every reply of a run: a full buffer would drop the client,
+        // and whether it fills depends on the scheduler.
+        const int bytes = 8 << 20;
+        ::setsockopt(fds[0], SOL_SOCKET, SO_SNDBUFFORCE, &bytes, sizeof bytes);
+        Peer = std::make_shared<TPeerConnection>(fds[0]);
+        Own = fds[1];
+        Drain = std::thread([this] {
+            const auto deadline = std::chrono::steady_clock::now() + WaitBound;
+            uint8_t buf[65536];
+            for (;;) {
+                pollfd p{Own, POLLIN, 0};
+                if (::poll(&p, 1, 50) == 0) {
+                    if (std::chrono::steady_clock::now() > deadline)
+                        Fail("the engine never closed a client");
+                    continue;
+                }
+                const ssize_t n = ::recv(Own, buf, sizeof buf, 0);
+                if (n <= 0)
+                    return;
+                Received.insert(Received.end(), buf, buf + n);
+            }
+        });
+    }
+    ~Client()
+    {
+        if (Drain.joinable())
+            Drain.join();
+        ::close(Own);
+    }
+
+    void Mirrored(const uint8_t* bytes, size_t n)
+    {
+        if (Dropped)
+            return;
+        Mirror.Append(bytes, n);
+        FrameView f;
+        for (;;) {
+            const FrameAssembler::Result r = Mirror.Next(f);
+            if (r == FrameAssembler::Result::NeedMore)
+                return;
+            if (r == FrameAssembler::Result::Oversize) {
+                Dropped = true;
+                return;
+            }
+            Taken.push_back(f.Header.Code);
+        }
+    }
+};
+
+struct Reader {
+    const uint8_t* p;
+    size_t left;
+    uint8_t Byte()
+    {
+        if (!left)
+            return 0;
+        --left;
+        return *p++;
+    }
+};
+
+void Send(TClientThread& engine, Client& c, const uint8_t* bytes, size_t n, size_t piece)
+{
+    for (size_t off = 0; off < n; off += piece) {
+        const size_t k = std::min(piece, n - off);
+        engine.AppendReceived(c.Peer, bytes + off, k);
+        c.Mirrored(bytes + off, k);
+    }
+}
+
+void WaitUntilAllTaken(TClientThread& engine)
+{
+    const auto deadline = std::chrono::steady_clock::now() + WaitBound;
+    while (engine.BufferedBytes() != 0) {
+        if (std::chrono::steady_clock::now() > deadline)
+            Fail("the worker stopped taking frames");
+        std::this_thread::yield();
+    }
+}
+
+// Completes whatever frame the client left open with zeros, which make
+// frames of no command, then sends a command; once the worker took that one,
+// it has served every frame before it.
+void Settle(TClientThread& engine, Client& c)
+{
+    if (!c.Dropped) {
+        std::vector<uint8_t> pad;
+        while (!c.Mirror.Idle() && !c.Dropped) {
+            const uint8_t zero = 0;
+            pad.push_back(0);
+            c.Mirrored(&zero, 1);
+        }
+        if (!pad.empty())
+            engine.AppendReceived(c.Peer, pad.data(), pad.size());
+    }
+    const QByteArray access = EncodeCommandFrame(cmdRequestAccess, QByteArray(4, '\0'));
+    Send(engine, c, reinterpret_cast<const uint8_t*>(access.constData()),
+         static_cast<size_t>(access.size()), static_cast<size_t>(access.size()));
+    WaitUntilAllTaken(engine);
+}
+
+void CheckReplies(const Client& c, size_t stations)
+{
+    FrameAssembler replies(FrameDirection::ToClient, 1u << 24);
+    replies.Append(c.Received.data(), c.Received.size());
+    size_t next = 0; // replies answer taken frames in order
+    FrameView f;
+    while (replies.Next(f) == FrameAssembler::Result::Frame) {
+        while (next < c.Taken.size() && c.Taken[next] != f.Header.Code)
+            ++next;
+        Check(next < c.Taken.size(), "a reply to no command of this client");
+        ++next;
+        Check(f.Header.Reserved == 0, "reserved field set");
+        if (f.Header.Code == CommandCodeBase + cmdRequestAccess) {
+            Check(f.Size == 4, "access reply size");
+            const int32_t level = le::GetI32(f.Payload);
+            Check(level >= -1 && level <= 1, "access level granted");
+        } else {
+            Check(f.Size == stations * TStationState::Size, "station-state reply size");
+        }
+    }
+    Check(replies.DroppedFrames() == 0, "a malformed reply");
+    Check(replies.Buffered() == 0, "a reply cut off");
+}
+
+TDemoStation Station(const TStationTable& table, IRandomSource& rnd, uint8_t settings)
+{
+    static constexpr int8_t Recording[] = {RecStopped, RecRunning, RecArmed, RecMemoryFull};
+    static constexpr uint8_t Generator[] = {GenNoPps, GenTuning, GenReady, GenFinished};
+    TDemoStation s = MakeDemoStation(DrawStationNumber(table, rnd), rnd, 1700000000, false);
+    TStationState& r = s.StateRecord;
+    r.SetRecordingState(Recording[settings & 3]);
+    r.SetCharging((settings >> 2) & 1);
+    r.SetDownloading((settings >> 3) & 1);
+    r.SetGeneratorState(Generator[(settings >> 4) & 3]);
+    if (settings & 0x40)
+        s.CurrentFile = (settings & 1) ? -1 : CatalogueSlots;
+    s.RecordingRate = (settings & 0x80) ? ((settings & 2) ? INT32_MAX : -1000) : 1000;
+    s.MemoryLevel = 50.0;
+    return s;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size < 1)
+        return 0;
+    const int descriptors = OpenDescriptors();
+    Reader in{data, size};
+
+    TStationTable table;
+    TTableLock tableLock;
+    auto windowRandom = MakeRandGenerator();
+    const size_t stations = in.Byte() % 9;
+    for (size_t k = 0; k < stations; ++k)
+        table.push_back(Station(table, *windowRandom, in.Byte()));
+
+    std::vector<std::unique_ptr<Client>> clients;
+    {
+        TClientThread engine(table, tableLock, std::make_shared<InstantClock>(),
+                             MakeRandGenerator());
+        clients.push_back(std::make_unique<Client>());
+        engine.Connect(clients.back()->Peer);
+        Client* superseded = nullptr;
+
+        while (in.left) {
+            const uint8_t selector = in.Byte();
+            size_t n = in.Byte();
+            n |= static_cast<size_t>(in.Byte()) << 8;
+            n = std::min(n, in.left);
+            const uint8_t* bytes = in.p;
+            in.p += n;
+            in.left -= n;
+            Client& current = *clients.back();
+            switch (selector & 3) {
+            case 0:
+                Send(engine, current, bytes, n, (selector >> 2) + 1u);
+                break;
+            case 1:
+            case 2:
+                Settle(engine, current);
+                if ((selector & 3) == 2) {
+                    // As the window does when the client's end closes.
+                    current.Peer->Shutdown();
+                    engine.Disconnect(current.Peer);
+                }
+                superseded = &current;
+                clients.push_back(std::make_unique<Client>());
+                engine.Connect(clients.back()->Peer);
+                Send(engine, *clients.back(), bytes, n, n ? n : 1);
+                break;
+            case 3:
+                Settle(engine, current);
+                if (superseded && n) {
+                    engine.AppendReceived(superseded->Peer, bytes, n);
+                    Check(engine.BufferedBytes() == 0, "bytes of a superseded client taken");
+                }
+                break;
+            }
+        }
+        Settle(engine, *clients.back());
+        engine.Stop();
+    }
+
+    for (auto& c : clients) {
+        c->Drain.join();
+        CheckReplies(*c, stations);
+        c->Peer.reset();
+    }
+    clients.clear();
+    Check(OpenDescriptors() == descriptors, "a descriptor outlived its client");
+    return 0;
+}

@@ -1,0 +1,155 @@
+#!/usr/bin/env python3
+"""Writes the seed inputs of the dispatch and time-reply fuzz targets into
+corpus/. The seeds are committed; run this again only after the input layout
+of a target changed. Regression inputs kept in corpus/ are not touched."""
+import os
+import struct
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+
+
+def put(target, name, data):
+    folder = os.path.join(HERE, "corpus", target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+# --- client dispatch -------------------------------------------------------
+# Head byte: access level (low 3 bits: 0 none, 1 mnemonic, 2 operator,
+# 3 administrator, 4 developer), bit 3 the mnemonic mode.
+NONE, MNEMO, OPERATOR, ADMIN, DEVELOPER = range(5)
+
+
+def station(number, charge=100, charging=1, recording=0, time=0, samples=0,
+            generator=0, system_errors=0, interface_errors=0):
+    r = bytearray(456)
+    r[0:8] = b"xr5  341"
+    struct.pack_into("<iiii", r, 16, number, charge, 0, time)
+    struct.pack_into("<q", r, 40, samples)
+    r[376] = generator
+    r[408] = charging
+    r[409] = recording & 0xFF
+    struct.pack_into("<II", r, 444, interface_errors, system_errors)
+    return bytes(r)
+
+
+def reply(code, payload=b""):
+    return bytes([0, code - 100]) + struct.pack("<H", len(payload)) + payload
+
+
+def level(lv):
+    return bytes([4, lv])
+
+
+DISCONNECT, REBUILD, FLUSH = b"\x05", b"\x06", b"\x08"
+
+
+def await_command(n):
+    return bytes([7, n])
+
+
+def notice(flags, text, text_bytes=None, char_size=2):
+    body = text.encode("utf-16-le")
+    n = len(body) if text_bytes is None else text_bytes
+    return struct.pack("<iii", flags, n, char_size) + body
+
+
+def client_seeds():
+    put("client_dispatch", "access_granted",
+        bytes([OPERATOR]) + reply(101, struct.pack("<i", 1)))
+    put("client_dispatch", "access_refused",
+        bytes([OPERATOR]) + reply(101, struct.pack("<i", -1)) + reply(101, b"\x01"))
+    first = station(5) + station(9, charge=80) + station(7)
+    alarms = (station(5, charging=0, charge=40) +
+              station(9, recording=1, time=200, samples=10, generator=2) +
+              station(7, system_errors=1, interface_errors=1))
+    alarms2 = (station(9, recording=1, time=300, samples=10, generator=0xA0) +
+               station(9, generator=0x80) + station(11, interface_errors=0x8200))
+    put("client_dispatch", "states_with_alarms",
+        bytes([DEVELOPER]) + reply(102, first) + reply(102, alarms) + reply(102, alarms2) +
+        reply(102))
+    put("client_dispatch", "confirmations",
+        bytes([OPERATOR]) + await_command(3) + reply(103, first) + reply(100, b"\x01" * 8) +
+        reply(123, b"\x02" * 4) + reply(124, first[:500]))
+    put("client_dispatch", "notices",
+        bytes([OPERATOR]) + reply(114, notice(3, "Станция 5 разряжена")) +
+        reply(114, notice(1, "короткий", text_bytes=0x7FFFFFFF)) +
+        reply(114, notice(2, "x", char_size=1)) + level(MNEMO) +
+        reply(114, notice(1, "мнемо")) + reply(114, b"\x01\x00"))
+    put("client_dispatch", "refusals",
+        bytes([OPERATOR]) + await_command(5) + reply(105, b"\xff") + await_command(12) +
+        reply(112, b"\xff") + await_command(6) + reply(106, b"\xff\x00") + reply(113, b"\xff"))
+    put("client_dispatch", "disconnect_and_back",
+        bytes([DEVELOPER]) + reply(102, first) + DISCONNECT + reply(102, first) + FLUSH +
+        REBUILD + reply(102, station(5) + station(5, charge=3)))
+    put("client_dispatch", "mnemonic_mode",
+        bytes([MNEMO | 8]) + reply(102, first) + reply(102, station(9)) + FLUSH)
+
+
+# --- demo server dispatch --------------------------------------------------
+# Head: station count (byte 0, taken mod 9) and one byte of station settings
+# per station. Then steps: selector byte, 16-bit length, bytes.
+#   selector & 3 == 0: the bytes from the current client, in pieces of
+#                      (selector >> 2) + 1 bytes
+#   1: a new client takes over     2: the client closes, a new one connects
+#   3: the bytes from the client that was superseded last
+
+
+def command(n, payload=b"", magic=0xAA55, length=None):
+    ln = len(payload) if length is None else length
+    return struct.pack("<HHII", magic, 0, ln, 100 + n) + payload
+
+
+def step(selector, data=b""):
+    return bytes([selector]) + struct.pack("<H", len(data)) + data
+
+
+def demo_seeds():
+    stations = bytes([3, 0x01, 0x12, 0x27])
+    access = command(1, struct.pack("<i", 1))
+    put("demo_dispatch", "access_and_states",
+        stations + step(0, access + command(2) + command(1, struct.pack("<i", 7))))
+    ops = b"".join([
+        command(3, bytes(108)), command(4, struct.pack("<i", 256)), command(8), command(9),
+        command(11, bytes(8) + struct.pack("<i", 256)), command(15), command(16),
+        command(17, bytes(108)), command(21), command(22), command(24), command(10),
+    ])
+    put("demo_dispatch", "operations", stations + step(0, ops))
+    put("demo_dispatch", "unanswered",
+        bytes([1, 0]) + step(0, command(5, b"\x00\x01\x00\x00") + command(6, bytes(4)) +
+                             command(7) + command(12, bytes(8)) + command(13, bytes(20))))
+    put("demo_dispatch", "malformed",
+        bytes([2, 0, 0]) + step(0, command(2, magic=0x55AA) + command(1, b"\x01") +
+                                command(3, bytes(10)) + command(2, length=70000)))
+    put("demo_dispatch", "takeovers",
+        stations + step(0 | (5 << 2), access + command(2)) + step(1, command(2)) +
+        step(3, access) + step(2, access) + step(0, access[:7]) + step(1, access))
+    put("demo_dispatch", "no_stations", bytes([0]) + step(0, command(2) + command(3, bytes(108))))
+
+
+# --- time reply ------------------------------------------------------------
+
+
+def time_reply(unix, status=0, function=0x8D):
+    payload = bytes([0x00, 0xFF, 0x0C, status]) + struct.pack("<Ii", function, unix) + bytes(4)
+    head = struct.pack("<HH", 0x55AA, len(payload) + 6) + b"\x00\x00\x00\x01"
+    packet = bytearray(head + payload)
+    x = 0
+    for b in packet[5:]:
+        x ^= b
+    packet[4] = x
+    return bytes(packet)
+
+
+def time_seeds():
+    put("time_reply", "good", time_reply(1700000000))
+    put("time_reply", "unknown", time_reply(-1))
+    put("time_reply", "fault", time_reply(1700000000, status=3, function=0x0D))
+    put("time_reply", "two_and_a_half", time_reply(5) + time_reply(6) + time_reply(7)[:12])
+
+
+if __name__ == "__main__":
+    client_seeds()
+    demo_seeds()
+    time_seeds()
