@@ -259,8 +259,10 @@ bool WriteUsersFile(const QString& fileName, std::vector<TUser>& users, QString*
         bytes += "\r\n";
     }
     // A crash half-way must leave the old file, or nobody could log in any more.
+    // Unbuffered, so a write cut short by a full disk shows in what write()
+    // returns instead of committing the shortened file.
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error)
             *error = file.errorString();
         file.cancelWriting();

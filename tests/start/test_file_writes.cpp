@@ -9,6 +9,7 @@
 #include "ScriptedPrompts.h"
 #include "Unit_Settings.h"
 #include "Unit_archive.h"
+#include "UsersFile.h"
 
 #include <gtest/gtest.h>
 
@@ -165,4 +166,48 @@ TEST_F(FileWrites, AnArchiveRecordThatDoesNotFitLeavesNoPartOfItBehind)
     // The next record starts on a line of its own.
     EXPECT_TRUE(ArchiveAppend(archive, QStringLiteral("e011")));
     EXPECT_EQ(ArchiveRecords(archive), (QStringList{QStringLiteral("e013"), QStringLiteral("e011")}));
+}
+
+TEST_F(FileWrites, AUsersFileThatCannotBeWrittenLeavesTheOldOneAsItWas)
+{
+    const QByteArray old = QByteArrayLiteral("\xEF\xBB\xBF  admin|secret/3 \r\n");
+    const QString name = Program(QStringLiteral("users.dat"));
+    SetPasswordHashIterations(3);
+    struct Case {
+        const char* name;
+        bool folderInTheWay;
+        bool diskFills;
+    } cases[] = {
+        {"the disk fills before the last byte", false, true},
+        {"a folder stands where the temporary copy would go", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteFile(name, old));
+        const QString blocker = Program(QStringLiteral("blocked"));
+        std::vector<TUser> users = {{QStringLiteral("admin"), QStringLiteral("secret"), 3},
+                                    {QStringLiteral("operator"), QStringLiteral("другой"), 1}};
+        QString error;
+        bool written = true;
+        {
+            const auto limit = c.diskFills ? std::make_unique<FileSizeLimit>(rlim_t{40}) : nullptr;
+            if (c.folderInTheWay) {
+                // The program folder itself is a file: nothing can be made in it.
+                ASSERT_TRUE(WriteFile(blocker, old));
+                written = WriteUsersFile(blocker + QStringLiteral("/users.dat"), users, &error);
+            } else {
+                written = WriteUsersFile(name, users, &error);
+            }
+        }
+        EXPECT_FALSE(written);
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(FileBytes(name), old);
+        // Nor is a half-written copy left lying beside it.
+        QStringList expected = {QStringLiteral("users.dat")};
+        if (c.folderInTheWay)
+            expected.prepend(QStringLiteral("blocked"));
+        EXPECT_EQ(ProgramFiles(), expected);
+        QFile::remove(blocker);
+    }
+    SetPasswordHashIterations(DefaultPasswordHashIterations);
 }
