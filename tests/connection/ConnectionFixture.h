@@ -6,6 +6,7 @@
 #include "ClusterSocket.h"
 #include "FakeCluster.h"
 #include "LinkOutput.h"
+#include "LogLine.h"
 #include "LinkSettings.h"
 #include "ProgramFolder.h"
 #include "ScriptedPrompts.h"
@@ -34,22 +35,6 @@
 #include <gtest/gtest.h>
 
 #include <vector>
-
-struct LogLine {
-    QString Text;
-    bool Bold = false;
-    uint32_t Colour = 0;
-    bool operator==(const LogLine& o) const
-    {
-        return Text == o.Text && Bold == o.Bold && Colour == o.Colour;
-    }
-};
-
-inline std::ostream& operator<<(std::ostream& os, const LogLine& l)
-{
-    return os << '"' << l.Text.toStdString() << "\" bold=" << l.Bold << " colour=0x" << std::hex
-              << l.Colour << std::dec;
-}
 
 inline TStationState MakeState(int32_t number, uint8_t generatorState = 0)
 {

@@ -5,6 +5,7 @@
 #include "ClusterSocket.h"
 #include "FakeCluster.h"
 #include "LinkOutput.h"
+#include "LogLine.h"
 #include "ScriptedPrompts.h"
 #include "StationPicture.h"
 #include "Unit_Connection.h"
@@ -22,22 +23,6 @@
 #include <gtest/gtest.h>
 
 #include <vector>
-
-struct LogLine {
-    QString Text;
-    bool Bold = false;
-    uint32_t Colour = 0;
-    bool operator==(const LogLine& o) const
-    {
-        return Text == o.Text && Bold == o.Bold && Colour == o.Colour;
-    }
-};
-
-inline std::ostream& operator<<(std::ostream& os, const LogLine& l)
-{
-    return os << '"' << l.Text.toStdString() << "\" bold=" << l.Bold << " colour=0x" << std::hex
-              << l.Colour << std::dec;
-}
 
 inline TStationState MakeState(int32_t number, int32_t charge = 100, uint8_t charging = 1)
 {
