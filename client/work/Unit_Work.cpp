@@ -23,6 +23,7 @@ constexpr int WorkClientWidth = 1284;
 constexpr int WorkClientHeight = 671;
 constexpr int WorkMinimumWidth = 1284;
 constexpr int WorkMinimumHeight = 420;
+constexpr int LogInitialHeight = 160;
 } // namespace
 
 TForm_Work::TForm_Work(QWidget* parent) : QMainWindow(parent)
@@ -51,6 +52,10 @@ TForm_Work::TForm_Work(QWidget* parent) : QMainWindow(parent)
     LogPanel->setObjectName(QStringLiteral("LogPanel"));
     MainSplitter->addWidget(scrlB);
     MainSplitter->addWidget(LogPanel);
+    // The Cluster panels take the room; the log keeps a strip at the bottom.
+    MainSplitter->setStretchFactor(0, 1);
+    MainSplitter->setStretchFactor(1, 0);
+    MainSplitter->setSizes({WorkClientHeight - LogInitialHeight, LogInitialHeight});
 
     CreatePanels();
     CreateLog();
