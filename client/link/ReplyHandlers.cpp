@@ -31,7 +31,7 @@ void SetGridCell(int rackIndex, int column, const QString& text)
 QString StationLineText(const QString& head, int32_t number, int rackIndex)
 {
     return head + QString::number(number) + UiTexts::LinkLogClusterSuffix +
-           QString::number(rackIndex + 1);
+           ClusterNumberText(rackIndex);
 }
 
 // The station with this number, looked for first where it was.
@@ -101,7 +101,7 @@ void OnAccessReply(int rackIndex, int32_t length, const uint8_t* payload)
         r->ConnectBox->setVisible(granted);
         r->ConnectBox->setChecked(granted);
     }
-    const QString cluster = QString::number(rackIndex + 1);
+    const QString cluster = ClusterNumberText(rackIndex);
     if (granted) {
         SetGridCell(rackIndex, ccAccess, UiTexts::LinkGridGranted);
         SetGridCell(rackIndex, ccInWork, UiTexts::LinkGridYes);
@@ -200,7 +200,7 @@ void OnClusterNotice(int rackIndex, int32_t length, const uint8_t* payload)
         return;
     if (notice->ShowFlag() && CurrentAccessLevel > lvlMnemo) {
         const QString title = FramedCaption(Message(QStringLiteral("e060")),
-                                            QString::number(rackIndex + 1));
+                                            ClusterNumberText(rackIndex));
         Prompts().Balloon(title, notice->Text, BalloonTimeoutMs);
         LinkLogLine(title + QStringLiteral(": ") + notice->Text, true, LogFuchsia);
     }

@@ -20,11 +20,6 @@ namespace {
 // Aborted, reset and refused need no cause in the log line.
 constexpr int WsaConnectionReset = 10054;
 
-QString ClusterNumber(int rackIndex)
-{
-    return QString::number(rackIndex + 1);
-}
-
 // The label exists only while the Cluster has its panel.
 void SetTimeLabel(TOslRack& r, const QString& text)
 {
@@ -64,7 +59,7 @@ void ApplyTimeReply(int rackIndex, TOslRack& r, const TTimeReply& reply)
     if (reply.TimeStatus != 0) {
         SetTimeLabel(r, UiTexts::TimeLabelLinkError);
         r.TimeValid = false;
-        LinkLogLine(UiTexts::TimeLogDisconnected + ClusterNumber(rackIndex) + UiTexts::TimeLogReason +
+        LinkLogLine(UiTexts::TimeLogDisconnected + ClusterNumberText(rackIndex) + UiTexts::TimeLogReason +
                         UiTexts::TimeLogReasonLink,
                     false, LogBlue);
         return;
@@ -107,7 +102,7 @@ void SendTimeRequest(int rackIndex)
     if (!r || !r->TimeSocket || !r->TimeSocket->Connected())
         return;
     if (!r->TimeSocket->Send(MakeTimeRequest()))
-        LinkLogLine(UiTexts::TimeLogSendFailed + ClusterNumber(rackIndex), false, LogRed);
+        LinkLogLine(UiTexts::TimeLogSendFailed + ClusterNumberText(rackIndex), false, LogRed);
 }
 
 void TimeSocketConnect(ClusterSocket* controlSocket)
@@ -117,7 +112,7 @@ void TimeSocketConnect(ClusterSocket* controlSocket)
     if (!r)
         return;
     r->TimeRx.clear();
-    LinkLogLine(UiTexts::TimeLogConnected + ClusterNumber(i), false, LogBlue);
+    LinkLogLine(UiTexts::TimeLogConnected + ClusterNumberText(i), false, LogBlue);
     r->TimeValid = false;
     SendTimeRequest(i);
 }
@@ -128,7 +123,7 @@ void TimeSocketDisconnect(ClusterSocket* controlSocket)
     TOslRack* r = RackAt(i);
     if (!r)
         return;
-    LinkLogLine(UiTexts::TimeLogDisconnected + ClusterNumber(i), false, LogBlue);
+    LinkLogLine(UiTexts::TimeLogDisconnected + ClusterNumberText(i), false, LogBlue);
     ForgetTime(*r);
     SetTimeLabel(*r, UiTexts::TimeLabelNotConnected);
 }
@@ -152,7 +147,7 @@ void TimeSocketError(ClusterSocket* controlSocket, int& errorCode)
     }
     SetTimeLabel(*r, UiTexts::TimeLabelNotConnected);
     ForgetTime(*r);
-    QString line = UiTexts::TimeLogDisconnected + ClusterNumber(i);
+    QString line = UiTexts::TimeLogDisconnected + ClusterNumberText(i);
     if (code != WsaConnectionAborted && code != WsaConnectionReset && code != WsaConnectionRefused)
         line += UiTexts::TimeLogReason + QString::number(code);
     LinkLogLine(line, true, LogRed);

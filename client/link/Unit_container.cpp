@@ -91,7 +91,7 @@ int TOslRack::Create(const QString& host, int controlPort, int timePort, QObject
     RackList.push_back(std::move(rack));
     const int i = RackIndexBySocket(control);
     if (TOslRack* r = RackAt(i); r && r->ConnectBox) {
-        const QString caption = QString::number(i + 1);
+        const QString caption = ClusterNumberText(i);
         r->ConnectBox->setText(caption);
         r->ConnectBox->setToolTip(UiTexts::LinkConnectBoxCaption + caption);
     }
@@ -221,4 +221,9 @@ TOslStation MakeStation(int rackIndex, const uint8_t* record, QMenu* popup)
     }
     s.SelectBox = box;
     return s;
+}
+
+QString ClusterNumberText(int rackIndex)
+{
+    return QString::number(rackIndex + 1);
 }

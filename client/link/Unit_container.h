@@ -125,6 +125,9 @@ extern std::vector<std::unique_ptr<TOslRack>> RackList;
 
 // The Cluster whose control socket this is, -1 when none.
 int RackIndexBySocket(const ClusterSocket* controlSocket);
+
+// The number the operator sees for Cluster rackIndex: its index + 1.
+QString ClusterNumberText(int rackIndex);
 // RackList[index], or nullptr outside the list.
 TOslRack* RackAt(int index);
 

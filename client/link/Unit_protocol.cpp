@@ -23,11 +23,6 @@ namespace {
 // Follows the error number in the exchange-error log line.
 const QString ErrorNumberMark = QStringLiteral(" №");
 
-QString ClusterNumberText(int rackIndex)
-{
-    return QString::number(rackIndex + 1);
-}
-
 void SetGridCell(int rackIndex, int column, const QString& text)
 {
     if (Form_Connection)

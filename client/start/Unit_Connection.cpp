@@ -310,7 +310,7 @@ void TForm_Connection::FormActivate()
                 r->ControlSocket->Open();
             else
                 anyOpen = true;
-            LinkLogLine(UiTexts::ConnLogAccessRequest + QString::number(k + 1), false, LogBlue);
+            LinkLogLine(UiTexts::ConnLogAccessRequest + ClusterNumberText(k), false, LogBlue);
             // A time connection that cannot be opened is only not there.
             if (timePortValid && r->TimeSocket)
                 r->TimeSocket->Open();

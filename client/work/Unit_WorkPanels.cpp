@@ -78,7 +78,7 @@ void BuildRackPanel(int rackIndex, QWidget* owner)
         return;
 
     const bool work = MnemoMode == 0;
-    const QString number = QString::number(rackIndex + 1);
+    const QString number = ClusterNumberText(rackIndex);
 
     auto* panel = new TRackPanel(parent);
     panel->setObjectName(QStringLiteral("RackPanel"));
@@ -212,7 +212,7 @@ void AddStationAlarm(int rackIndex, int stationIndex, TErrorType code, bool arch
     }
     s->Alarms.push_back(code);
     const int32_t number = s->State.StationNumber();
-    const QString cluster = QString::number(rackIndex + 1);
+    const QString cluster = ClusterNumberText(rackIndex);
     if (archive)
         LinkArchive(ActionCodeText(acStationAlarm) + QStringLiteral("|") + cluster +
                     QStringLiteral("|") + QString::number(number) + QStringLiteral("|") +

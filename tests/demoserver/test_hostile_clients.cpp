@@ -3,6 +3,7 @@
 // The engine must close every connection it let go, and the client it serves
 // now must get its answers.
 #include "DemoTestSupport.h"
+#include "OpenDescriptors.h"
 
 #include "TimePacket.h"
 
@@ -16,17 +17,6 @@
 #include <random>
 
 namespace {
-
-int OpenDescriptors()
-{
-    int n = 0;
-    if (DIR* d = ::opendir("/proc/self/fd")) {
-        while (::readdir(d))
-            ++n;
-        ::closedir(d);
-    }
-    return n;
-}
 
 class HostileClients : public DemoServerTest {
 protected:

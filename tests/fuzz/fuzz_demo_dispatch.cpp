@@ -18,6 +18,7 @@
 #include "DemoRandom.h"
 #include "DemoStation.h"
 #include "FrameAssembler.h"
+#include "OpenDescriptors.h"
 #include "PeerConnection.h"
 #include "Protocol.h"
 #include "Simulation.h"
@@ -71,17 +72,6 @@ private:
     std::atomic<uint64_t> elapsedMs_{0};
     std::atomic<bool> interrupted_{false};
 };
-
-int OpenDescriptors()
-{
-    int n = 0;
-    if (DIR* d = ::opendir("/proc/self/fd")) {
-        while (::readdir(d))
-            ++n;
-        ::closedir(d);
-    }
-    return n;
-}
 
 // One client: the engine's end of a socket pair as a peer, the other end read
 // by a thread of its own until the engine closes it.
