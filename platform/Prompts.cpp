@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QIcon>
 #include <QMessageBox>
+#include <QPainter>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QSystemTrayIcon>
@@ -11,6 +14,42 @@ namespace {
 
 IPrompts* g_installed = nullptr;
 QPointer<QSystemTrayIcon> g_tray;
+ITrayIcon* g_trayTarget = nullptr;
+
+QIcon PlainTrayIcon()
+{
+    QPixmap pixmap(32, 32);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(QColor(0x44, 0x66, 0xA3));
+    painter.setPen(Qt::NoPen);
+    painter.drawEllipse(2, 2, 28, 28);
+    return QIcon(pixmap);
+}
+
+class QtTrayIcon : public ITrayIcon {
+public:
+    explicit QtTrayIcon(QSystemTrayIcon& icon) : icon_(icon) {}
+    void Hide() override { icon_.hide(); }
+    void SetToolTip(const QString& text) override { icon_.setToolTip(text); }
+    void Show() override
+    {
+        // An icon without a picture stays invisible in every tray.
+        if (icon_.icon().isNull())
+            icon_.setIcon(PlainTrayIcon());
+        icon_.show();
+    }
+    void ShowMessage(const QString& title, const QString& text, int timeoutMs) override
+    {
+        // Where the machine has no tray the balloon has nowhere to go.
+        if (QSystemTrayIcon::isSystemTrayAvailable())
+            icon_.showMessage(title, text, QSystemTrayIcon::Information, timeoutMs);
+    }
+
+private:
+    QSystemTrayIcon& icon_;
+};
 
 QtPrompts& Production()
 {
@@ -49,6 +88,19 @@ IPrompts* SetPrompts(IPrompts* p)
 void SetBalloonTrayIcon(QSystemTrayIcon* icon)
 {
     g_tray = icon;
+}
+
+void SetBalloonTrayTarget(ITrayIcon* icon)
+{
+    g_trayTarget = icon;
+}
+
+void ShowTrayBalloon(ITrayIcon& icon, const QString& title, const QString& text, int timeoutMs)
+{
+    icon.Hide();
+    icon.SetToolTip(title + QLatin1Char('\n') + text);
+    icon.Show();
+    icon.ShowMessage(title, text, timeoutMs);
 }
 
 int QtPrompts::MessageBox(const QString& text, const QString& caption, unsigned flags)
@@ -99,9 +151,14 @@ void QtPrompts::Notice(const QString& text)
 
 void QtPrompts::Balloon(const QString& title, const QString& text, int timeoutMs)
 {
-    if (!g_tray || !QSystemTrayIcon::isSystemTrayAvailable())
+    if (g_trayTarget) {
+        ShowTrayBalloon(*g_trayTarget, title, text, timeoutMs);
         return;
-    g_tray->showMessage(title, text, QSystemTrayIcon::Information, timeoutMs);
+    }
+    if (!g_tray)
+        return;
+    QtTrayIcon icon(*g_tray);
+    ShowTrayBalloon(icon, title, text, timeoutMs);
 }
 
 QString QtPrompts::ChooseFolder(const QString& caption, const QString& start)

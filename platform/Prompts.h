@@ -47,6 +47,24 @@ IPrompts* SetPrompts(IPrompts* p);
 // The notification-area icon that balloons appear on (owned by the caller).
 void SetBalloonTrayIcon(QSystemTrayIcon* icon);
 
+// The steps of a balloon on a notification-area icon.
+class ITrayIcon {
+public:
+    virtual ~ITrayIcon() = default;
+    virtual void Hide() = 0;
+    virtual void SetToolTip(const QString& text) = 0;
+    virtual void Show() = 0;
+    virtual void ShowMessage(const QString& title, const QString& text, int timeoutMs) = 0;
+};
+
+// A balloon shows only while its icon is visible: the icon is hidden, gets
+// the tool tip title + "\n" + text, is shown, and then the balloon.
+void ShowTrayBalloon(ITrayIcon& icon, const QString& title, const QString& text, int timeoutMs);
+
+// Puts `icon` (not owned) in place of the QSystemTrayIcon for the production
+// balloons; nullptr goes back to it. For tests that follow the steps.
+void SetBalloonTrayTarget(ITrayIcon* icon);
+
 class QtPrompts : public IPrompts {
 public:
     int MessageBox(const QString& text, const QString& caption, unsigned flags) override;

@@ -107,8 +107,9 @@ struct TOslRack {
 
     // The control connection's bytes that do not yet make a whole frame.
     FrameAssembler Rx{FrameDirection::ToClient};
-    // A frame reader runs for this Cluster.
-    bool Reading = false;
+    // Frame readers running for this Cluster (more than one only when a reply
+    // handler runs events).
+    int ReadDepth = 0;
     // The time connection's bytes that do not yet make a whole packet.
     QByteArray TimeRx;
 

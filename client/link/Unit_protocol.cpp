@@ -13,7 +13,6 @@
 #include "WorkEntryPoints.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QPointer>
 
 #include <algorithm>
@@ -36,14 +35,29 @@ void SetLinkColumns(int rackIndex, const QString& link)
     SetGridCell(rackIndex, ccInWork, QString());
 }
 
-// r if it is still one of RackList's records.
-TOslRack* StillListed(const TOslRack* r)
-{
-    for (const auto& p : RackList)
-        if (p.get() == r)
-            return p.get();
-    return nullptr;
-}
+// Deep enough for a wait begun inside a handler that itself meets a modal box.
+constexpr int MaxNestedFrameReaders = 8;
+
+// Counts a reader for its Cluster for as long as it runs, a handler that
+// throws included; the Cluster is found again through its socket, since it may
+// have gone while the reader ran.
+class ReadDepthGuard {
+public:
+    ReadDepthGuard(const QPointer<ClusterSocket>& socket, TOslRack& r) : socket_(socket)
+    {
+        ++r.ReadDepth;
+    }
+    ~ReadDepthGuard()
+    {
+        if (TOslRack* r = socket_ ? RackAt(RackIndexBySocket(socket_)) : nullptr)
+            --r->ReadDepth;
+    }
+    ReadDepthGuard(const ReadDepthGuard&) = delete;
+    ReadDepthGuard& operator=(const ReadDepthGuard&) = delete;
+
+private:
+    QPointer<ClusterSocket> socket_;
+};
 
 } // namespace
 
@@ -160,50 +174,48 @@ void ReadClusterFrames(int rackIndex)
 void ReadClusterFrames(ClusterSocket* controlSocket)
 {
     QPointer<ClusterSocket> socket = controlSocket;
-    int i = RackIndexBySocket(controlSocket);
-    TOslRack* r = RackAt(i);
-    if (!r || r->Reading)
+    TOslRack* r = RackAt(RackIndexBySocket(controlSocket));
+    if (!r)
         return;
-    r->Reading = true;
+    // The bytes are taken whatever happens next: a reader further up the
+    // stack, or the next read event, applies them.
+    if (socket->ReceiveLength() > 0) {
+        const QByteArray bytes = socket->ReceiveAll();
+        r->Rx.Append(bytes.constData(), static_cast<size_t>(bytes.size()));
+    }
+    // Readers nest only through a handler that runs events (a modal box, a
+    // wait for a reply); each applies whole frames, so nesting is safe, and
+    // the bound only stops a handler that would recurse without end.
+    if (r->ReadDepth >= MaxNestedFrameReaders)
+        return;
+    ReadDepthGuard guard(socket, *r);
     for (;;) {
-        if (socket->ReceiveLength() > 0) {
-            const QByteArray bytes = socket->ReceiveAll();
-            r->Rx.Append(bytes.constData(), static_cast<size_t>(bytes.size()));
-        }
         FrameView frame;
         FrameAssembler::Result result = r->Rx.Next(frame);
         while (result == FrameAssembler::Result::Oversize)
             result = r->Rx.Next(frame);
         if (result != FrameAssembler::Result::Frame)
-            break;
-        // The handler gets a copy: the assembler's view ends with its next call.
+            return;
+        // The handler gets a copy: the assembler's view ends with its next call,
+        // and a reader nested in the handler makes that call.
         const uint32_t code = frame.Header.Code;
         const QByteArray payload(reinterpret_cast<const char*>(frame.Payload),
                                  static_cast<qsizetype>(frame.Size));
-        DispatchReply(i, code, reinterpret_cast<const uint8_t*>(payload.constData()),
+        DispatchReply(RackIndexBySocket(socket), code,
+                      reinterpret_cast<const uint8_t*>(payload.constData()),
                       static_cast<size_t>(payload.size()));
-
-        if (!socket || RackIndexBySocket(socket) != i) {
-            if (TOslRack* still = StillListed(r))
-                still->Reading = false;
+        // The handler may have run events: the Cluster may be gone, and bytes
+        // may have come in meanwhile.
+        if (!socket)
             return;
-        }
-        if (socket->ReceiveLength() == 0 && r->Rx.Buffered() < FrameHeaderSize)
-            break;
-        // Between two frames only: whatever runs now, including another
-        // reader, meets no half-applied reply.
-        QCoreApplication::processEvents();
-        if (!socket) {
-            if (TOslRack* still = StillListed(r))
-                still->Reading = false;
-            return;
-        }
-        i = RackIndexBySocket(socket);
-        r = RackAt(i);
+        r = RackAt(RackIndexBySocket(socket));
         if (!r)
             return;
+        if (socket->ReceiveLength() > 0) {
+            const QByteArray bytes = socket->ReceiveAll();
+            r->Rx.Append(bytes.constData(), static_cast<size_t>(bytes.size()));
+        }
     }
-    r->Reading = false;
 }
 
 void DispatchReply(int rackIndex, uint32_t code, const uint8_t* payload, size_t size)

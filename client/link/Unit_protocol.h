@@ -26,9 +26,10 @@ void ControlSocketDisconnect(ClusterSocket* controlSocket);
 void ControlSocketError(ClusterSocket* controlSocket, int& errorCode);
 
 // Takes what waits on the Cluster's control connection and handles every
-// whole frame. Runs from the socket's read event and from the timers that
-// look for waiting bytes; a call while a reader of the same Cluster runs
-// returns at once, and the running one takes the new bytes.
+// whole frame in the Cluster's buffer, then returns; it runs no events
+// itself, so a nested event loop anywhere never holds a Cluster's replies
+// back. Runs from the socket's read event and from the timers that look for
+// waiting bytes, also inside a reply handler that runs events.
 void ReadClusterFrames(ClusterSocket* controlSocket);
 void ReadClusterFrames(int rackIndex);
 

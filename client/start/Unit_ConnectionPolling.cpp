@@ -148,7 +148,7 @@ void TForm_Connection::Timer_NotCriticalMsgsTimer()
         QPointer<ClusterSocket> socket = r->ControlSocket;
         if (socket && socket->ReceiveLength() > 0) {
             ReadClusterFrames(socket.data());
-            // The reader runs events: find the Cluster again.
+            // A reply handler may run events: find the Cluster again.
             r = RackAt(RackIndexBySocket(socket));
             if (!r)
                 continue;

@@ -290,7 +290,11 @@ std::optional<int> TForm_Login::GetUserAccessLevel(const QString& login, const Q
 void TForm_Login::sb_AutorizeClick()
 {
     const QString login = lbl_UserName->text();
-    const std::optional<int> level = GetUserAccessLevel(login, lbl_Password->text());
+    // Whatever comes of the attempt, the password does not stay on the screen
+    // for the next person at the console to reveal.
+    const QString password = lbl_Password->text();
+    lbl_Password->clear();
+    const std::optional<int> level = GetUserAccessLevel(login, password);
     if (!level) {
         close();
         return;

@@ -17,6 +17,7 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QAbstractItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -320,8 +321,22 @@ void TForm_Settings::DiscardChanges()
     LoadSettings();
 }
 
+void TForm_Settings::CommitNetworkEdit()
+{
+    // A cell editor keeps its text to itself until it closes: what the
+    // operator typed must count as a change and go through the checks.
+    const QModelIndex index = sg_NetworkSettings->currentIndex();
+    QWidget* editor = index.isValid() ? sg_NetworkSettings->indexWidget(index) : nullptr;
+    if (!editor)
+        return;
+    QAbstractItemDelegate* delegate = sg_NetworkSettings->itemDelegateForIndex(index);
+    emit delegate->commitData(editor);
+    emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
 bool TForm_Settings::FormClose()
 {
+    CommitNetworkEdit();
     if (!SettingsModified) {
         SetTileSizes();
         SettingsModified = false;

@@ -75,6 +75,8 @@ public:
     QString ChooseFolder(const QString& oldText);
     // The close checks and the save question; false keeps the window open.
     bool FormClose();
+    // Takes the text of a network cell still being edited into the table.
+    void CommitNetworkEdit();
 
     // Cell text; empty for a cell outside the table or without an item.
     QString NetworkCell(int row, int column) const;

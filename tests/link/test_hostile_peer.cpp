@@ -214,7 +214,7 @@ TEST_F(HostilePeer, TenThousandRandomAndMalformedFramesLeaveTheModelWhole)
     EXPECT_GT(checks, 100);
     EXPECT_TRUE(ModelHoldsTogether(Rack(i)));
     EXPECT_EQ(Rack(i).Rx.Buffered(), 0u);
-    EXPECT_FALSE(Rack(i).Reading);
+    EXPECT_EQ(Rack(i).ReadDepth, 0);
     EXPECT_TRUE(PollAndSee({3, 4}));
 }
 

@@ -2,6 +2,8 @@
 
 #include "ByteOrder.h"
 
+#include <stdexcept>
+
 namespace {
 
 QByteArray AccessReply(int32_t level)
@@ -172,8 +174,10 @@ TEST_F(LinkTest, AnAnswerCutOffByTheClusterClosingIsADisconnectOnly)
     EXPECT_TRUE(Prompted.Records().empty());
 }
 
-TEST_F(FrameTest, AReaderCalledWhileAReplyIsAppliedLeavesTheNextFrameAlone)
+TEST_F(FrameTest, AReaderCalledWhileAReplyIsAppliedTakesTheNextFrameToo)
 {
+    // A handler that runs events lets the next reader in; it applies what
+    // waits, so no reply sits unread behind a modal box or a wait.
     size_t stationsSeenInside = 99;
     SetLinkLogObserver([&](const QString& text, bool, uint32_t) {
         if (text.startsWith(QStringLiteral("Получено разрешение"))) {
@@ -184,6 +188,60 @@ TEST_F(FrameTest, AReaderCalledWhileAReplyIsAppliedLeavesTheNextFrameAlone)
     fake.SendRaw(AccessReply(lvlOperator) +
                  EncodeReplyFrame(rplStationStates, StatesPayload({MakeState(5)})));
     ASSERT_TRUE(QTest::qWaitFor([&] { return Rack(i).Stations.size() == 1; }, 3000));
-    EXPECT_EQ(stationsSeenInside, 0u);
-    EXPECT_FALSE(Rack(i).Reading);
+    EXPECT_EQ(stationsSeenInside, 1u);
+    EXPECT_EQ(Rack(i).ReadDepth, 0);
+}
+
+namespace {
+
+class BufferedFrameTest : public LinkTest {
+protected:
+    void SetUp() override
+    {
+        LinkTest::SetUp();
+        i = AddOfflineRack();
+        BuildRackPanel(i, Form_Work->scrlB);
+    }
+    void Buffer(const QByteArray& bytes) { Rack(i).Rx.Append(bytes.constData(), bytes.size()); }
+    void Read() { ReadClusterFrames(Rack(i).ControlSocket.data()); }
+    int i = -1;
+};
+
+} // namespace
+
+TEST_F(BufferedFrameTest, AHeaderOnlyReplyIsTakenWhetherItIsAloneOrLastInTheBuffer)
+{
+    const QByteArray two = EncodeReplyFrame(rplStationStates, StatesPayload({MakeState(5), MakeState(6)}));
+    const QByteArray empty = EncodeReplyFrame(rplStationStates, QByteArray());
+    ASSERT_EQ(empty.size(), static_cast<qsizetype>(FrameHeaderSize));
+
+    Buffer(two);
+    Read();
+    ASSERT_EQ(StationNumbers(i), (std::vector<int32_t>{5, 6}));
+    // Exactly one header left: a reply that lists no station.
+    Buffer(empty);
+    Read();
+    EXPECT_TRUE(StationNumbers(i).empty());
+    EXPECT_EQ(Rack(i).Rx.Buffered(), 0u);
+
+    Buffer(two + empty);
+    Read();
+    EXPECT_TRUE(StationNumbers(i).empty());
+    EXPECT_EQ(CountLinesStartingWith(QStringLiteral("Отсоединена Станция ")), 4);
+    EXPECT_EQ(Rack(i).Rx.Buffered(), 0u);
+}
+
+TEST_F(BufferedFrameTest, AHandlerThatThrowsLeavesTheClusterReadable)
+{
+    SetLinkLogObserver([&](const QString& text, bool, uint32_t) {
+        if (text == QStringLiteral("Обнаружена Станция 5, Кластер 1"))
+            throw std::runtime_error("handler failed");
+    });
+    Buffer(EncodeReplyFrame(rplStationStates, StatesPayload({MakeState(5)})) +
+           EncodeReplyFrame(rplStationStates, StatesPayload({MakeState(6)})));
+    EXPECT_THROW(Read(), std::runtime_error);
+    EXPECT_EQ(Rack(i).ReadDepth, 0);
+    SetLinkLogObserver({});
+    Read();
+    EXPECT_EQ(StationNumbers(i), (std::vector<int32_t>{6}));
 }

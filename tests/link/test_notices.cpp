@@ -1,4 +1,7 @@
 #include "LinkFixture.h"
+#include "RecordingTrayIcon.h"
+
+#include <QStringList>
 
 TEST_F(LinkTest, ANoticeIsShownLoggedAndArchivedByItsFlagsAndTheLevel)
 {
@@ -53,6 +56,29 @@ TEST_F(LinkTest, ANoticeOverTheWireReachesTheOperator)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !Archive.empty(); }, 3000));
     EXPECT_TRUE(Prompted.AllExpectedShown());
     EXPECT_EQ(Archive.back(), QStringLiteral("e060|Проверка"));
+}
+
+TEST_F(LinkTest, ANoticeOverTheWireSetsTheToolTipShowsTheIconThenTheBalloon)
+{
+    FakeCluster fake;
+    fake.SetFault(FakeCluster::Fault::Silent);
+    ASSERT_TRUE(fake.Start());
+    const int i = AddRack(fake);
+    ASSERT_TRUE(Connect(i, fake));
+    // The production prompts, with the icon's steps written down.
+    IPrompts* scripted = SetPrompts(nullptr);
+    RecordingTrayIcon tray;
+    SetBalloonTrayTarget(&tray);
+    fake.SendReply(rplClusterNotice, EncodeClusterNotice(1, QStringLiteral("Проверка")));
+    const bool arrived = QTest::qWaitFor([&] { return !tray.Steps.isEmpty(); }, 3000);
+    SetBalloonTrayTarget(nullptr);
+    SetPrompts(scripted);
+    ASSERT_TRUE(arrived);
+    EXPECT_EQ(tray.Steps,
+              (QStringList{QStringLiteral("hide"),
+                           QStringLiteral("tip:Сообщение Кластера 1\nПроверка"),
+                           QStringLiteral("show"),
+                           QStringLiteral("balloon:Сообщение Кластера 1|Проверка|10000")}));
 }
 
 TEST_F(LinkTest, ANoticeInAnotherCharacterSizeIsNotTaken)

@@ -1,8 +1,12 @@
 #include "Prompts.h"
+#include "RecordingTrayIcon.h"
 #include "ScriptedPrompts.h"
 
 #include <gtest/gtest.h>
 #include <gtest/gtest-spi.h>
+
+#include <QStringList>
+#include <QSystemTrayIcon>
 
 TEST(ScriptedPrompts, AnswersInOrderAndRecords)
 {
@@ -35,4 +39,27 @@ TEST(ScriptedPrompts, RestoresThePreviousPrompts)
         EXPECT_EQ(&Prompts(), &p);
     }
     EXPECT_EQ(&Prompts(), production);
+}
+
+TEST(TrayBalloon, TheIconIsShownWithItsToolTipBeforeTheBalloon)
+{
+    RecordingTrayIcon icon;
+    ShowTrayBalloon(icon, QStringLiteral("Сообщение Кластера 1"), QStringLiteral("текст"), 10000);
+    EXPECT_EQ(icon.Steps,
+              (QStringList{QStringLiteral("hide"), QStringLiteral("tip:Сообщение Кластера 1\nтекст"),
+                           QStringLiteral("show"),
+                           QStringLiteral("balloon:Сообщение Кластера 1|текст|10000")}));
+}
+
+TEST(TrayBalloon, TheProductionPromptsLeaveAHiddenIconVisibleWithTheMessageAsToolTip)
+{
+    ASSERT_EQ(SetPrompts(nullptr), nullptr);
+    QSystemTrayIcon tray;
+    tray.hide();
+    SetBalloonTrayIcon(&tray);
+    Prompts().Balloon(QStringLiteral("Заголовок"), QStringLiteral("строка"), BalloonTimeoutMs);
+    SetBalloonTrayIcon(nullptr);
+    EXPECT_TRUE(tray.isVisible());
+    EXPECT_EQ(tray.toolTip(), QStringLiteral("Заголовок\nстрока"));
+    EXPECT_FALSE(tray.icon().isNull());
 }

@@ -31,3 +31,21 @@ TEST(TimePacket, ReplyCheckByteAndDecode)
     EXPECT_EQ(static_cast<uint8_t>(MakeTimeReply(-1)[4]), 0x7F);
     EXPECT_EQ(static_cast<uint8_t>(MakeTimeReply(0)[4]), 0x7F);
 }
+
+TEST(TimePacket, TheCheckByteCoversEveryByteFromFiveToTheEnd)
+{
+    for (int k = 0; k < 24; ++k) {
+        SCOPED_TRACE(k);
+        uint8_t packet[24] = {};
+        packet[k] = 0x5A;
+        EXPECT_EQ(XorOfBytes(packet, 5, 23), k >= 5 ? 0x5A : 0x00);
+    }
+    // Replies too, against a sum made here byte by byte.
+    for (const int32_t unix : {0x01020304, -2, 1765800000}) {
+        const QByteArray r = MakeTimeReply(unix, 1);
+        uint8_t x = 0;
+        for (int k = 5; k < 24; ++k)
+            x ^= static_cast<uint8_t>(r[k]);
+        EXPECT_EQ(static_cast<uint8_t>(r[4]), x) << unix;
+    }
+}

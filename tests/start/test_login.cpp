@@ -292,6 +292,23 @@ TEST(LoginWindow, AMissingUsersFileShowsE001AndClosesTheWindow)
     EXPECT_EQ(CurrentAccessLevel, lvlNone);
 }
 
+TEST(LoginWindow, NoAttemptLeavesThePasswordForTheNextPersonToReveal)
+{
+    LoginSession s;
+    s.WriteUsers();
+    s.prompts.ExpectBox(Message(Q("e002")).Caption, IDOK);
+    for (const auto& [login, password] : {std::pair{"op", "op-pw"}, std::pair{"op", "wrong-pw"}}) {
+        SCOPED_TRACE(password);
+        s.Type(login, password);
+        QTest::keyClick(s.form->lbl_Password, Qt::Key_Return);
+        EXPECT_TRUE(s.form->lbl_Password->text().isEmpty());
+        s.form->chb_ShowPass->setChecked(true);
+        EXPECT_EQ(s.form->lbl_Password->echoMode(), QLineEdit::Normal);
+        EXPECT_TRUE(s.form->lbl_Password->displayText().isEmpty());
+        s.form->chb_ShowPass->setChecked(false);
+    }
+}
+
 TEST(LoginWindow, ShowPasswordSwitchesTheEchoBothWays)
 {
     LoginSession s;

@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QToolButton>
 
 #include <functional>
@@ -297,6 +298,73 @@ TEST_F(Settings, EveryCloseCheckKeepsTheWindowOnYesAndDiscardsOnNo)
             form.reset();
             QFile::remove(Ini());
         }
+}
+
+// An editor still open in a network cell when the window closes: what was
+// typed there counts as a change and goes through the checks and the question.
+TEST_F(Settings, TextTypedInAnOpenCellEditorGoesThroughTheChecksAndTheSaveQuestion)
+{
+    struct Case {
+        const char* name;
+        int clusters;
+        int row, column;
+        const char* typed;
+        const char* code; // the question that comes, or nullptr: the save question
+        int answer;
+    };
+    const Case cases[] = {
+        {"the Cluster's address, saved", 1, 2, 1, "10.0.0.7", nullptr, IDYES},
+        {"the Cluster's address, not saved", 1, 2, 1, "10.0.0.7", nullptr, IDNO},
+        {"an emptied port", 1, 2, 2, "", "e019", IDYES},
+        {"an emptied port, left", 1, 2, 2, "", "e019", IDNO},
+        {"Cluster 1 on the client's address and port", 2, 2, 2, "13001", "e011", IDYES},
+        {"Cluster 1 on the client's address and port, left", 2, 2, 2, "13001", "e011", IDNO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Create();
+        QTableWidget* grid = form->sg_NetworkSettings;
+        form->se_Servers->setValue(c.clusters);
+        // Every row complete and on a MAC address of its own.
+        for (int row = 2; row < grid->rowCount(); ++row)
+            for (int column = 1; column <= 2; ++column)
+                if (!grid->item(row, column))
+                    grid->setItem(row, column, new QTableWidgetItem(form->NetworkCell(2, column)));
+        for (int row = 1; row < grid->rowCount(); ++row) {
+            if (!grid->item(row, 3))
+                grid->setItem(row, 3, new QTableWidgetItem);
+            grid->item(row, 3)->setText(QStringLiteral("00-00-00-00-00-0%1").arg(row));
+        }
+        form->show();
+        const QString before = form->NetworkCell(c.row, c.column);
+
+        grid->setCurrentCell(c.row, c.column);
+        grid->editItem(grid->item(c.row, c.column));
+        auto* editor = qobject_cast<QLineEdit*>(grid->indexWidget(grid->currentIndex()));
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClicks(editor, QString::fromUtf8(c.typed));
+
+        const TMessageEntry& entry = c.code ? Message(QString::fromLatin1(c.code)) : SaveChangesQuestion;
+        prompts.ExpectBox(entry.Caption, c.answer);
+        const bool closed = Close();
+        ASSERT_TRUE(prompts.AllExpectedShown());
+        EXPECT_EQ(S(prompts.Records().back().Text), S(entry.Text));
+        const bool saved = !c.code && c.answer == IDYES;
+        EXPECT_EQ(QFile::exists(Ini()), saved);
+        EXPECT_EQ(closed, !(c.code && c.answer == IDYES));
+        if (saved) {
+            EXPECT_TRUE(FileBytes(Ini()).contains("\r\n" + QByteArray(c.typed) + "\r\n"));
+            EXPECT_EQ(S(form->NetworkCell(c.row, c.column)), c.typed);
+        } else if (c.answer == IDNO) {
+            EXPECT_EQ(S(form->NetworkCell(c.row, c.column)), S(before));
+        } else {
+            EXPECT_EQ(S(form->NetworkCell(c.row, c.column)), c.typed) << "kept for editing";
+        }
+        form.reset();
+        QFile::remove(Ini());
+    }
 }
 
 TEST_F(Settings, SavedSettingsFileIsByteExact)

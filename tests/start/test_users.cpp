@@ -86,6 +86,9 @@ TEST_F(PasswordHashTest, AnyOtherFieldIsPlainTextAcceptedOnlyWhenEqual)
         {QStringLiteral("secret"), QStringLiteral("Secret"), false},
         {QStringLiteral("secret"), QStringLiteral("secre"), false},
         {QStringLiteral("secret"), QStringLiteral("secret "), false},
+        // Same length, different tail: the whole field is compared.
+        {QStringLiteral("secret"), QStringLiteral("secrXX"), false},
+        {QStringLiteral("secret"), QStringLiteral("secreX"), false},
         {QString(), QString(), true},
         {QString(), QStringLiteral("x"), false},
         // Near misses of the hashed form are plain text: only the very text opens them.
