@@ -301,13 +301,21 @@ bool TClientThread::StillServing(const TPeerRef& peer)
     return !TerminateRequested && PeerConnected && peer && peer == PeerSocket;
 }
 
-template <typename F>
-void TClientThread::ForListed(const std::vector<int32_t>& numbers, F f)
+template <typename Change, typename Then>
+bool TClientThread::ActOnListed(const TRequest& rq, uint32_t delayMs, size_t listOffset,
+                                Change change, Then then)
 {
+    if (!Delay(delayMs))
+        return false;
+    const std::vector<int32_t> listed =
+        ReadStationNumbers(rq.Payload.data(), rq.Payload.size(), listOffset);
+    std::lock_guard lock(TableLock);
     for (TDemoStation& s : StationTable) {
-        if (IsListed(s, numbers))
-            f(s);
+        if (IsListed(s, listed))
+            change(s);
     }
+    then();
+    return true;
 }
 
 // Each operation takes its delay holding no lock, then changes the stations it
@@ -326,10 +334,11 @@ bool TClientThread::DoStartRecording(const TRequest& rq)
         // that follows.
         LastPollTick = Clock->TickMs();
         const int64_t now = Clock->NowUtc();
-        ForListed(start->Stations, [&](TDemoStation& s) {
-            if (StartRecording(s, *start, calibration, now) == TStartOutcome::NoRoom)
+        for (TDemoStation& s : StationTable) {
+            if (IsListed(s, start->Stations) &&
+                StartRecording(s, *start, calibration, now) == TStartOutcome::NoRoom)
                 notReady.push_back(s.StateRecord.StationNumber());
-        });
+        }
     }
     if (!notReady.empty())
         SendReply(rq.Peer, NotReadyNoticeFrame(notReady));
@@ -338,64 +347,33 @@ bool TClientThread::DoStartRecording(const TRequest& rq)
 
 bool TClientThread::DoStopRecording(const TRequest& rq)
 {
-    if (!Delay(StopDelayMs))
-        return false;
-    const std::vector<int32_t> listed = ReadStationNumbers(rq.Payload.data(), rq.Payload.size(), 0);
-    std::lock_guard lock(TableLock);
-    ForListed(listed, [&](TDemoStation& s) { StopRecording(s, *Random); });
-    return true;
+    return ActOnListed(rq, StopDelayMs, 0, [this](TDemoStation& s) { StopRecording(s, *Random); });
 }
 
 bool TClientThread::DoEraseOldestFile(const TRequest& rq)
 {
-    if (!Delay(EraseOldestDelayMs))
-        return false;
-    const std::vector<int32_t> listed = ReadStationNumbers(rq.Payload.data(), rq.Payload.size(), 0);
-    std::lock_guard lock(TableLock);
-    ForListed(listed, EraseOldestFile);
-    return true;
+    return ActOnListed(rq, EraseOldestDelayMs, 0, EraseOldestFile);
 }
 
 bool TClientThread::DoEraseAllFiles(const TRequest& rq)
 {
-    if (!Delay(EraseAllDelayMs))
-        return false;
-    const std::vector<int32_t> listed = ReadStationNumbers(rq.Payload.data(), rq.Payload.size(), 0);
-    std::lock_guard lock(TableLock);
-    ForListed(listed, EraseAllFiles);
-    return true;
+    return ActOnListed(rq, EraseAllDelayMs, 0, EraseAllFiles);
 }
 
 bool TClientThread::DoStartDownload(const TRequest& rq)
 {
-    if (!Delay(StartDownloadDelayMs))
-        return false;
     // The range in front of the numbers is not looked at.
-    const std::vector<int32_t> listed =
-        ReadStationNumbers(rq.Payload.data(), rq.Payload.size(), DownloadRangeSize);
-    std::lock_guard lock(TableLock);
-    ForListed(listed, StartDownload);
-    return true;
+    return ActOnListed(rq, StartDownloadDelayMs, DownloadRangeSize, StartDownload);
 }
 
 bool TClientThread::DoCancelDownload(const TRequest& rq)
 {
-    if (!Delay(CancelDownloadDelayMs))
-        return false;
-    const std::vector<int32_t> listed = ReadStationNumbers(rq.Payload.data(), rq.Payload.size(), 0);
-    std::lock_guard lock(TableLock);
-    ForListed(listed, CancelDownload);
-    return true;
+    return ActOnListed(rq, CancelDownloadDelayMs, 0, CancelDownload);
 }
 
 bool TClientThread::DoPauseDownload(const TRequest& rq)
 {
-    if (!Delay(PauseDownloadDelayMs))
-        return false;
-    const std::vector<int32_t> listed = ReadStationNumbers(rq.Payload.data(), rq.Payload.size(), 0);
-    std::lock_guard lock(TableLock);
-    ForListed(listed, PauseDownload);
-    return true;
+    return ActOnListed(rq, PauseDownloadDelayMs, 0, PauseDownload);
 }
 
 bool TClientThread::DoStartGeneratorTuning(const TRequest& rq)
@@ -405,38 +383,23 @@ bool TClientThread::DoStartGeneratorTuning(const TRequest& rq)
         std::lock_guard lock(TableLock);
         TuningActive = true;
     }
-    if (!Delay(StartTuningDelayMs))
-        return false;
-    const std::vector<int32_t> listed = ReadStationNumbers(rq.Payload.data(), rq.Payload.size(), 0);
-    std::lock_guard lock(TableLock);
-    const int64_t localNow = Clock->LocalUnixSeconds();
-    ForListed(listed, [&](TDemoStation& s) { StartGeneratorTuning(s, localNow); });
     // A start that named no station in use leaves nothing tuning.
-    RecomputeTuning();
-    return true;
+    return ActOnListed(
+        rq, StartTuningDelayMs, 0,
+        [this](TDemoStation& s) { StartGeneratorTuning(s, Clock->LocalUnixSeconds()); },
+        [this] { RecomputeTuning(); });
 }
 
 bool TClientThread::DoStopGeneratorTuning(const TRequest& rq)
 {
-    if (!Delay(StopTuningDelayMs))
-        return false;
-    const std::vector<int32_t> listed = ReadStationNumbers(rq.Payload.data(), rq.Payload.size(), 0);
-    std::lock_guard lock(TableLock);
-    ForListed(listed, StopGeneratorTuning);
-    RecomputeTuning();
-    return true;
+    return ActOnListed(rq, StopTuningDelayMs, 0, StopGeneratorTuning,
+                       [this] { RecomputeTuning(); });
 }
 
 bool TClientThread::DoPowerOff(const TRequest& rq)
 {
-    if (!Delay(PowerOffDelayMs))
-        return false;
-    const std::vector<int32_t> listed = ReadStationNumbers(rq.Payload.data(), rq.Payload.size(), 0);
-    std::lock_guard lock(TableLock);
-    ForListed(listed, PowerOff);
     // A station that leaves while tuning no longer holds the time port.
-    RecomputeTuning();
-    return true;
+    return ActOnListed(rq, PowerOffDelayMs, 0, PowerOff, [this] { RecomputeTuning(); });
 }
 
 // Catalogue, file data and parameters are answered with data of their own and

@@ -90,9 +90,11 @@ private:
     // Under the table lock, after the stations' generators changed.
     void RecomputeTuning();
     bool Delay(uint32_t ms);
-    // Under the table lock: f on every station the numbers list.
-    template <typename F>
-    void ForListed(const std::vector<int32_t>& numbers, F f);
+    // Waits delayMs, then under the table lock applies change to every
+    // station that the numbers from listOffset on name, and then runs then.
+    template <typename Change, typename Then = void (*)()>
+    bool ActOnListed(const TRequest& rq, uint32_t delayMs, size_t listOffset, Change change,
+                     Then then = [] {});
 
     bool DoStartRecording(const TRequest& request);
     bool DoStopRecording(const TRequest& request);
