@@ -68,6 +68,9 @@ struct TDemoStation {
     // Free memory in percent, exact; FreeMemory of the record is its truncation.
     double MemoryLevel = 0.0;
     int32_t CurrentFile = 0; // catalogue slot of the current recording
+    // The entry at CurrentFile was opened by a start and not yet closed by a
+    // stop: only such an entry becomes a file when the recording stops.
+    bool CurrentFileOpen = false;
     std::array<TCatalogueEntry, CatalogueSlots> Catalogue;
 
     // The catalogue entry of the current recording, none for a slot out of range.

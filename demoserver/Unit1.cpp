@@ -130,7 +130,7 @@ void TForm1::FormCreate()
 {
     if (!ClientThread) {
         ClientThread = std::make_unique<TClientThread>(StationTable, TableLock, Config.Clock,
-                                                       Config.WorkerRandom);
+                                                       Config.WorkerRandom, Config.StationFile);
     }
     Config.WindowRandom->Seed(static_cast<unsigned>(Config.Clock->LocalUnixSeconds()));
     se_turtles1->setValue(Config.WindowRandom->Rand() % 40 + 8);

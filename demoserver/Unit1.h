@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 class QButtonGroup;
@@ -46,6 +47,8 @@ struct TDemoConfig {
     std::shared_ptr<IRandomSource> WindowRandom;
     // The worker's sequence, never seeded.
     std::shared_ptr<IRandomSource> WorkerRandom;
+    // The file sent for every station; relative to the working folder.
+    std::string StationFile = DefaultStationFile();
 };
 
 class TForm1 : public QWidget {

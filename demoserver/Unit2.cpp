@@ -3,6 +3,7 @@
 #include "Protocol.h"
 #include "Simulation.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -36,8 +37,9 @@ size_t FixedPayloadSize(uint32_t code)
 
 TClientThread::TClientThread(TStationTable& table, TTableLock& tableLock,
                              std::shared_ptr<IDemoClock> clock,
-                             std::shared_ptr<IRandomSource> random)
-    : StationTable(table), TableLock(tableLock), Clock(std::move(clock)), Random(std::move(random))
+                             std::shared_ptr<IRandomSource> random, std::string stationFile)
+    : StationTable(table), TableLock(tableLock), Clock(std::move(clock)), Random(std::move(random)),
+      StationFile(std::move(stationFile))
 {
 }
 
@@ -279,79 +281,176 @@ void TClientThread::SendStationStates(const TRequest& rq)
             std::memcpy(out, s.StateRecord.Data(), TStationState::Size);
             out += TStationState::Size;
             // Drawn after the copy: a completed tuning shows in the next reply.
-            if (DrawTuningProgress(s, *Random)) {
-                TuningActive = AnyStationTuning(StationTable);
-                RelabelTuningStates();
-            }
+            if (DrawTuningProgress(s, *Random))
+                RecomputeTuning();
         }
     }
     SendReply(rq.Peer, frame);
     LastPollTick = Clock->TickMs();
 }
 
-void TClientThread::RelabelTuningStates()
+void TClientThread::RecomputeTuning()
 {
-    ::RelabelTuningStates(StationTable, TuningActive);
+    TuningActive = AnyStationTuning(StationTable);
+    RelabelTuningStates(StationTable, TuningActive);
 }
 
-// Operations on stations take their delay and are confirmed with the states;
-// what each does to the listed stations comes with its handler. A delay cut
-// short by the program's end is not confirmed.
-bool TClientThread::DoStartRecording(const TRequest&)
+bool TClientThread::StillServing(const TPeerRef& peer)
 {
-    return Delay(StartDelayMs);
+    std::lock_guard lock(RxLock);
+    return !TerminateRequested && PeerConnected && peer && peer == PeerSocket;
 }
 
-bool TClientThread::DoStopRecording(const TRequest&)
+template <typename Change, typename Then>
+bool TClientThread::ActOnListed(const TRequest& rq, uint32_t delayMs, size_t listOffset,
+                                Change change, Then then)
 {
-    return Delay(StopDelayMs);
+    if (!Delay(delayMs))
+        return false;
+    const std::vector<int32_t> listed =
+        ReadStationNumbers(rq.Payload.data(), rq.Payload.size(), listOffset);
+    std::lock_guard lock(TableLock);
+    for (TDemoStation& s : StationTable) {
+        if (IsListed(s, listed))
+            change(s);
+    }
+    then();
+    return true;
 }
 
-bool TClientThread::DoEraseOldestFile(const TRequest&)
+// Each operation takes its delay holding no lock, then changes the stations it
+// lists under the table lock; the dispatcher confirms it with the states. A
+// delay cut short by the program's end changes nothing and is not confirmed.
+bool TClientThread::DoStartRecording(const TRequest& rq)
 {
-    return Delay(EraseOldestDelayMs);
+    const std::optional<TStartRequest> start = ReadStartRequest(rq.Payload.data(), rq.Payload.size());
+    if (!start || !Delay(StartDelayMs))
+        return false;
+    const bool calibration = rq.Code == CodeOf(cmdStartInclinometerCalibration);
+    std::vector<int32_t> notReady;
+    {
+        std::lock_guard lock(TableLock);
+        // Recordings under way count their samples from here in the reply
+        // that follows.
+        LastPollTick = Clock->TickMs();
+        const int64_t now = Clock->NowUtc();
+        for (TDemoStation& s : StationTable) {
+            if (IsListed(s, start->Stations) &&
+                StartRecording(s, *start, calibration, now) == TStartOutcome::NoRoom)
+                notReady.push_back(s.StateRecord.StationNumber());
+        }
+    }
+    if (!notReady.empty())
+        SendReply(rq.Peer, NotReadyNoticeFrame(notReady));
+    return true;
 }
 
-bool TClientThread::DoEraseAllFiles(const TRequest&)
+bool TClientThread::DoStopRecording(const TRequest& rq)
 {
-    return Delay(EraseAllDelayMs);
+    return ActOnListed(rq, StopDelayMs, 0, [this](TDemoStation& s) { StopRecording(s, *Random); });
 }
 
-bool TClientThread::DoStartDownload(const TRequest&)
+bool TClientThread::DoEraseOldestFile(const TRequest& rq)
 {
-    return Delay(StartDownloadDelayMs);
+    return ActOnListed(rq, EraseOldestDelayMs, 0, EraseOldestFile);
 }
 
-bool TClientThread::DoCancelDownload(const TRequest&)
+bool TClientThread::DoEraseAllFiles(const TRequest& rq)
 {
-    return Delay(CancelDownloadDelayMs);
+    return ActOnListed(rq, EraseAllDelayMs, 0, EraseAllFiles);
 }
 
-bool TClientThread::DoPauseDownload(const TRequest&)
+bool TClientThread::DoStartDownload(const TRequest& rq)
 {
-    return Delay(PauseDownloadDelayMs);
+    // The range in front of the numbers is not looked at.
+    return ActOnListed(rq, StartDownloadDelayMs, DownloadRangeSize, StartDownload);
 }
 
-bool TClientThread::DoStartGeneratorTuning(const TRequest&)
+bool TClientThread::DoCancelDownload(const TRequest& rq)
 {
-    return Delay(StartTuningDelayMs);
+    return ActOnListed(rq, CancelDownloadDelayMs, 0, CancelDownload);
 }
 
-bool TClientThread::DoStopGeneratorTuning(const TRequest&)
+bool TClientThread::DoPauseDownload(const TRequest& rq)
 {
-    return Delay(StopTuningDelayMs);
+    return ActOnListed(rq, PauseDownloadDelayMs, 0, PauseDownload);
 }
 
-bool TClientThread::DoPowerOff(const TRequest&)
+bool TClientThread::DoStartGeneratorTuning(const TRequest& rq)
 {
-    return Delay(PowerOffDelayMs);
+    {
+        // The time port falls silent for the whole of the start, delay included.
+        std::lock_guard lock(TableLock);
+        TuningActive = true;
+    }
+    // A start that named no station in use leaves nothing tuning.
+    return ActOnListed(
+        rq, StartTuningDelayMs, 0,
+        [this](TDemoStation& s) { StartGeneratorTuning(s, Clock->LocalUnixSeconds()); },
+        [this] { RecomputeTuning(); });
 }
 
-// Catalogue, file data and parameters are answered with data of their own;
-// until a request can be answered it gets nothing, and the client's own
-// time-out runs.
-void TClientThread::SendCatalogue(const TRequest&) {}
+bool TClientThread::DoStopGeneratorTuning(const TRequest& rq)
+{
+    return ActOnListed(rq, StopTuningDelayMs, 0, StopGeneratorTuning,
+                       [this] { RecomputeTuning(); });
+}
 
-void TClientThread::SendFileData(const TRequest&) {}
+bool TClientThread::DoPowerOff(const TRequest& rq)
+{
+    // A station that leaves while tuning no longer holds the time port.
+    return ActOnListed(rq, PowerOffDelayMs, 0, PowerOff, [this] { RecomputeTuning(); });
+}
 
-void TClientThread::SendParams(const TRequest&) {}
+// Catalogue, file data and parameters are answered with data of their own and
+// no states; where there is nothing to send, nothing is sent and the client's
+// own time-out runs.
+void TClientThread::SendCatalogue(const TRequest& rq)
+{
+    const int32_t number = le::GetI32(rq.Payload.data());
+    std::vector<uint8_t> catalogue;
+    {
+        std::lock_guard lock(TableLock);
+        // Of stations that share a number, the last one answers.
+        const auto found = std::find_if(StationTable.rbegin(), StationTable.rend(),
+                                        [&](const TDemoStation& s) {
+                                            return s.InUse && s.StateRecord.StationNumber() == number;
+                                        });
+        if (found == StationTable.rend())
+            return;
+        catalogue.reserve(CatalogueSlots * TCatalogueEntry::Size);
+        for (const TCatalogueEntry& e : found->Catalogue)
+            catalogue.insert(catalogue.end(), e.Data(), e.Data() + TCatalogueEntry::Size);
+    }
+    SendReply(rq.Peer, BlockFrame(rplCatalogueBlock, number, 1, 0, catalogue.data(),
+                                  catalogue.size()));
+}
+
+void TClientThread::SendFileData(const TRequest& rq)
+{
+    // The number is not looked up: it only goes into the block headers.
+    const int32_t number = le::GetI32(rq.Payload.data());
+    std::vector<uint8_t> file;
+    if (!LoadStationFile(StationFile, file))
+        return;
+    const size_t blocks = (file.size() + FileBlockBytes - 1) / FileBlockBytes;
+    for (size_t j = 0; j < blocks; ++j) {
+        // A client that went, or was superseded, does not hold the next one up
+        // for the rest of its blocks.
+        if (!Delay(FileBlockDelayMs) || !StillServing(rq.Peer))
+            return;
+        const size_t at = j * FileBlockBytes;
+        const size_t size = std::min(FileBlockBytes, file.size() - at);
+        SendReply(rq.Peer, BlockFrame(rplFileChunk, number, static_cast<int32_t>(blocks),
+                                      static_cast<int32_t>(j), file.data() + at, size));
+    }
+}
+
+void TClientThread::SendParams(const TRequest& rq)
+{
+    if (!AsksForSystemConfig(rq.Payload.data(), rq.Payload.size()))
+        return;
+    const std::vector<uint8_t> values = SystemConfigReply();
+    const QByteArray frame = EncodeReplyFrame(rplParamValues, values.data(), values.size());
+    SendReply(rq.Peer, std::vector<uint8_t>(frame.begin(), frame.end()));
+}

@@ -4,7 +4,9 @@
 // a time and sends every reply itself.
 #include "DemoClock.h"
 #include "DemoLocks.h"
+#include "DemoOperations.h"
 #include "DemoRandom.h"
+#include "DemoReplies.h"
 #include "DemoStation.h"
 #include "FrameAssembler.h"
 #include "PeerConnection.h"
@@ -13,6 +15,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -21,9 +24,6 @@ constexpr size_t MaxCommandPayload = 64u * 1024u;
 // Bytes received and not yet served; a client that runs this far ahead of the
 // worker is not speaking the protocol, and its connection is closed.
 constexpr size_t RxStreamLimitBytes = 1024u * 1024u;
-
-constexpr size_t StartRecordSize = 108;
-constexpr size_t DownloadRangeSize = 8;
 
 // Delays of the operations, spent by the worker alone.
 constexpr uint32_t StartDelayMs = 4000;
@@ -50,8 +50,11 @@ size_t FixedPayloadSize(uint32_t code);
 
 class TClientThread {
 public:
+    // stationFile: what every file-data request is answered with; a relative
+    // path is taken from the working folder at each request.
     TClientThread(TStationTable& table, TTableLock& tableLock, std::shared_ptr<IDemoClock> clock,
-                  std::shared_ptr<IRandomSource> random);
+                  std::shared_ptr<IRandomSource> random,
+                  std::string stationFile = DefaultStationFile());
     ~TClientThread();
     TClientThread(const TClientThread&) = delete;
     TClientThread& operator=(const TClientThread&) = delete;
@@ -80,10 +83,18 @@ private:
 
     void DispatchCommand(const TRequest& request);
     void SendReply(const TPeerRef& peer, const std::vector<uint8_t>& frame);
+    // The connection is still the one served and the program goes on.
+    bool StillServing(const TPeerRef& peer);
     void SendAccessReply(const TRequest& request);
     void SendStationStates(const TRequest& request);
-    void RelabelTuningStates();
+    // Under the table lock, after the stations' generators changed.
+    void RecomputeTuning();
     bool Delay(uint32_t ms);
+    // Waits delayMs, then under the table lock applies change to every
+    // station that the numbers from listOffset on name, and then runs then.
+    template <typename Change, typename Then = void (*)()>
+    bool ActOnListed(const TRequest& rq, uint32_t delayMs, size_t listOffset, Change change,
+                     Then then = [] {});
 
     bool DoStartRecording(const TRequest& request);
     bool DoStopRecording(const TRequest& request);
@@ -103,6 +114,7 @@ private:
     TTableLock& TableLock;
     std::shared_ptr<IDemoClock> Clock;
     std::shared_ptr<IRandomSource> Random; // the worker's own sequence
+    const std::string StationFile;
 
     // Guarded by RxLock.
     std::condition_variable_any RxChanged;

@@ -203,6 +203,8 @@ void DemoServerTest::SetUp()
     config.Clock = clock_;
     config.WindowRandom = windowRandom_;
     config.WorkerRandom = workerRandom_;
+    if (!stationFile_.empty())
+        config.StationFile = stationFile_;
     form_ = std::make_unique<TForm1>(std::move(config));
     ASSERT_TRUE(form_->ListenError().isEmpty()) << qPrintable(form_->ListenError());
 }
@@ -250,4 +252,11 @@ std::vector<TStationState> Records(const QByteArray& payload)
          i += TStationState::Size)
         out.push_back(TStationState::FromBytes(p + i));
     return out;
+}
+
+QByteArray WireBytes(const TReply& reply)
+{
+    QByteArray head(static_cast<qsizetype>(FrameHeaderSize), '\0');
+    EncodeFrameHeader(reply.Header, reinterpret_cast<uint8_t*>(head.data()));
+    return head + reply.Payload;
 }

@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 constexpr int WaitBoundMs = 5000;
@@ -119,8 +120,12 @@ protected:
     std::shared_ptr<TFakeClock> clock_;
     std::shared_ptr<TScriptedRandom> workerRandom_;
     std::shared_ptr<IRandomSource> windowRandom_;
+    // Set before SetUp to serve file data from a file of the test's own.
+    std::string stationFile_;
     std::unique_ptr<TForm1> form_;
 };
 
 // Station records of a states payload.
 std::vector<TStationState> Records(const QByteArray& payload);
+// A reply as it was on the wire.
+QByteArray WireBytes(const TReply& reply);

@@ -109,7 +109,8 @@ TEST_F(DemoServerTest, EachCommandTakesItsDelayAndIsConfirmedWithTheStates)
         QByteArray payload;
         uint32_t delayMs; // 0: answered at once
     };
-    const QByteArray list = I32Bytes(256);
+    // No station has this number: every reply lists the same stations.
+    const QByteArray list = I32Bytes(1);
     const Case cases[] = {
         {cmdGetStationStates, {}, 0},
         {cmdEraseInclinometerData, list, 0},

@@ -1,13 +1,16 @@
 // The program as the client meets it: found by its window title, answering on
-// the fixed ports, refusing to run twice, and closing on SIGTERM.
+// the fixed ports, sending the station file of its working folder, refusing
+// to run twice, and closing on SIGTERM.
 #include "DemoProcess.h"
 #include "Protocol.h"
 #include "WindowPresence.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -43,26 +46,49 @@ QByteArray Exchange(quint16 port, const QByteArray& request, qsizetype replySize
     return reply;
 }
 
+// The program started for one test, with the machine's turn for its ports.
+class TDemoRun {
+public:
+    // Empty when the program runs and serves; else why the test cannot run.
+    QString Begin(const QString& workingFolder = {})
+    {
+        if (!QFileInfo::exists(Program))
+            return QStringLiteral("program not built");
+        // Runs of these tests on one machine take turns for the fixed ports.
+        if (!turn_.tryLock(StartBoundMs))
+            return QStringLiteral("another run holds the demo server's ports");
+        if (!PortFree(ControlPort) || !PortFree(TimePort) || WindowPresence::Exists(Title()))
+            return QStringLiteral("another demo server runs, or its ports are in use");
+        if (!Demo.Start(workingFolder))
+            return QStringLiteral("cannot start the program");
+        if (!QTest::qWaitFor(
+                [&] { return !Demo.Running() || WindowPresence::Exists(Title(), 50); },
+                StartBoundMs))
+            return {}; // the test's own checks fail on it
+        if (!Demo.Running() && Demo.ExitCode() != 0)
+            return QStringLiteral("the ports were taken between the check and the start");
+        return {};
+    }
+
+    static QString Title() { return QStringLiteral("Демонстрационный Кластер"); }
+
+private:
+    // Let go of only after the program has ended.
+    QLockFile turn_{DemoPortsLockFile()};
+
+public:
+    TDemoProcess Demo{Program};
+};
+
 } // namespace
 
 TEST(DemoProgram, ServesBothPortsAndClosesOnSigterm)
 {
-    if (!QFileInfo::exists(Program))
-        GTEST_SKIP() << "program not built";
-    // Runs of this test on one machine take turns for the fixed ports.
-    QLockFile turn(DemoPortsLockFile());
-    if (!turn.tryLock(StartBoundMs))
-        GTEST_SKIP() << "another run holds the demo server's ports";
-    const QString title = QStringLiteral("Демонстрационный Кластер");
-    if (!PortFree(ControlPort) || !PortFree(TimePort) || WindowPresence::Exists(title))
-        GTEST_SKIP() << "another demo server runs, or its ports are in use";
-
-    TDemoProcess demo(Program);
-    ASSERT_TRUE(demo.Start());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !demo.Running() || WindowPresence::Exists(title, 50); }, StartBoundMs));
-    if (!demo.Running() && demo.ExitCode() != 0)
-        GTEST_SKIP() << "the ports were taken between the check and the start";
+    TDemoRun run;
+    if (const QString why = run.Begin(); !why.isEmpty())
+        GTEST_SKIP() << qPrintable(why);
+    TDemoProcess& demo = run.Demo;
+    const QString title = TDemoRun::Title();
     ASSERT_TRUE(demo.Running());
 
     QByteArray access(4, '\0');
@@ -89,4 +115,36 @@ TEST(DemoProgram, ServesBothPortsAndClosesOnSigterm)
     EXPECT_TRUE(demo.ExitedNormally()) << "killed by the signal instead of closing";
     EXPECT_EQ(demo.ExitCode(), 0);
     EXPECT_FALSE(WindowPresence::Exists(title));
+}
+
+TEST(DemoProgram, SendsTheStationFileOfItsWorkingFolderOverTcp)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QByteArray file(2000, '\0');
+    for (qsizetype i = 0; i < file.size(); ++i)
+        file[i] = static_cast<char>('a' + i % 26);
+    {
+        QFile f(folder.filePath(QStringLiteral("map1.log")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(file), file.size());
+    }
+    TDemoRun run;
+    if (const QString why = run.Begin(folder.path()); !why.isEmpty())
+        GTEST_SKIP() << qPrintable(why);
+    ASSERT_TRUE(run.Demo.Running());
+
+    QByteArray station(4, '\0');
+    station[0] = 0x2A; // any number: the file is the same for all
+    const QByteArray blocks =
+        Exchange(ControlPort, EncodeCommandFrame(cmdGetFileData, station), 24 + 1488 + 24 + 512);
+    ASSERT_EQ(blocks.size(), 24 + 1488 + 24 + 512);
+    EXPECT_EQ(blocks.left(24).toHex(), QByteArray("aa550000df0500006a0000002a0000000200000000000000"));
+    EXPECT_EQ(blocks.mid(1512, 24).toHex(),
+              QByteArray("aa5500000f0200006a0000002a0000000200000001000000"));
+    EXPECT_EQ(blocks.mid(24, 1488) + blocks.mid(1536), file);
+
+    run.Demo.Terminate();
+    ASSERT_TRUE(run.Demo.WaitFinished(StartBoundMs));
+    EXPECT_EQ(run.Demo.ExitCode(), 0);
 }

@@ -1,7 +1,8 @@
 // The demo engine's worker fed with any bytes from its clients, cut anywhere,
 // across takeovers and closes. Its delays run on a clock that never waits.
 // Every reply a client receives must be a whole, well-formed reply to a
-// command that client sent, in the order sent; bytes of a superseded client
+// command that client sent, in the order sent (a start's notice just before
+// its states, a file answer's blocks in a row); bytes of a superseded client
 // are never taken; no descriptor outlives the run.
 //
 // Input: byte 0 the station count (mod 9), then one byte of settings per
@@ -15,7 +16,9 @@
 // before it, so a run does not depend on how the threads were scheduled.
 #include "ByteOrder.h"
 #include "DemoClock.h"
+#include "DemoOperations.h"
 #include "DemoRandom.h"
+#include "DemoReplies.h"
 #include "DemoStation.h"
 #include "FrameAssembler.h"
 #include "OpenDescriptors.h"
@@ -31,6 +34,8 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <memory>
+#include <optional>
+#include <string>
 #include <poll.h>
 #include <sys/socket.h>
 #include <thread>
@@ -191,28 +196,121 @@ void Settle(TClientThread& engine, Client& c)
     WaitUntilAllTaken(engine);
 }
 
+bool IsStartCode(uint32_t code)
+{
+    switch (code) {
+    case CommandCodeBase + cmdStartRecording:
+    case CommandCodeBase + cmdStartAdcTest:
+    case CommandCodeBase + cmdStartSensorTest:
+    case CommandCodeBase + cmdStartSnrTest:
+    case CommandCodeBase + cmdStartInclinometerCalibration:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CheckNotice(const FrameView& f)
+{
+    const QString prefix = QStringLiteral("Не готовы к запуску Станции: ");
+    const std::optional<TClusterNotice> n = DecodeClusterNotice(f.Payload, f.Size);
+    Check(n.has_value(), "a notice that does not decode");
+    Check(n->Flags == NotReadyNoticeFlags, "notice flags");
+    Check(static_cast<size_t>(n->TextBytes) + ClusterNoticeHeaderSize == f.Size,
+          "notice text length");
+    Check(n->Text.startsWith(prefix) && n->Text.size() > prefix.size(), "notice text");
+}
+
+// A block of a catalogue or file answer; its station is the one asked for.
+void CheckBlock(const FrameView& f, size_t dataMax)
+{
+    Check(f.Size > BlockHeaderSize && f.Size <= BlockHeaderSize + dataMax, "block size");
+    const int32_t count = le::GetI32(f.Payload + 4);
+    const int32_t index = le::GetI32(f.Payload + 8);
+    Check(count >= 1 && index >= 0 && index < count, "block count and index");
+}
+
 void CheckReplies(const Client& c, size_t stations)
 {
     FrameAssembler replies(FrameDirection::ToClient, 1u << 24);
     replies.Append(c.Received.data(), c.Received.size());
     size_t next = 0; // replies answer taken frames in order
+    int32_t blocksLeft = 0; // further blocks of the file answer under way
+    bool noticeDue = false; // a notice came; the states of its start follow
     FrameView f;
     while (replies.Next(f) == FrameAssembler::Result::Frame) {
+        Check(f.Header.Reserved == 0, "reserved field set");
+        if (f.Header.Code == rplClusterNotice) {
+            // Unasked: it belongs to the start whose states come next.
+            CheckNotice(f);
+            noticeDue = true;
+            continue;
+        }
+        if (f.Header.Code == rplFileChunk && blocksLeft > 0) {
+            CheckBlock(f, FileBlockBytes);
+            Check(le::GetI32(f.Payload + 8) == le::GetI32(f.Payload + 4) - blocksLeft,
+                  "file blocks out of order");
+            --blocksLeft;
+            continue;
+        }
+        Check(blocksLeft == 0, "a file answer cut short by another reply");
         while (next < c.Taken.size() && c.Taken[next] != f.Header.Code)
             ++next;
         Check(next < c.Taken.size(), "a reply to no command of this client");
         ++next;
-        Check(f.Header.Reserved == 0, "reserved field set");
-        if (f.Header.Code == CommandCodeBase + cmdRequestAccess) {
+        Check(!noticeDue || IsStartCode(f.Header.Code), "a notice not followed by its states");
+        noticeDue = false;
+        switch (f.Header.Code) {
+        case CommandCodeBase + cmdRequestAccess: {
             Check(f.Size == 4, "access reply size");
             const int32_t level = le::GetI32(f.Payload);
             Check(level >= -1 && level <= 1, "access level granted");
-        } else {
-            Check(f.Size == stations * TStationState::Size, "station-state reply size");
+            break;
+        }
+        case rplCatalogueBlock:
+            CheckBlock(f, CatalogueSlots * TCatalogueEntry::Size);
+            Check(f.Size == BlockHeaderSize + CatalogueSlots * TCatalogueEntry::Size,
+                  "catalogue size");
+            break;
+        case rplFileChunk:
+            CheckBlock(f, FileBlockBytes);
+            Check(le::GetI32(f.Payload + 8) == 0, "a file answer that does not begin at 0");
+            blocksLeft = le::GetI32(f.Payload + 4) - 1;
+            break;
+        case rplParamValues:
+            Check(f.Size == SystemConfigReplySize, "parameter reply size");
+            break;
+        default:
+            // Power-off takes stations out of the replies, never puts any in.
+            Check(f.Size > 0 && f.Size % TStationState::Size == 0 &&
+                      f.Size <= stations * TStationState::Size,
+                  "station-state reply size");
         }
     }
+    Check(!noticeDue, "a notice without its states");
     Check(replies.DroppedFrames() == 0, "a malformed reply");
     Check(replies.Buffered() == 0, "a reply cut off");
+}
+
+// The station file every file-data request is answered with: three blocks,
+// the last one short.
+const std::string& StationFile()
+{
+    static const std::string path = [] {
+        char name[] = "/tmp/fuzz_demo_dispatch_XXXXXX";
+        const int fd = ::mkstemp(name);
+        if (fd < 0)
+            Fail("mkstemp");
+        std::vector<uint8_t> bytes(2 * FileBlockBytes + 24);
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<uint8_t>(i);
+        if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+            Fail("writing the station file");
+        ::close(fd);
+        std::atexit([] { ::unlink(StationFile().c_str()); });
+        return std::string(name);
+    }();
+    return path;
 }
 
 TDemoStation Station(const TStationTable& table, IRandomSource& rnd, uint8_t settings)
@@ -251,7 +349,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<std::unique_ptr<Client>> clients;
     {
         TClientThread engine(table, tableLock, std::make_shared<InstantClock>(),
-                             MakeRandGenerator());
+                             MakeRandGenerator(), StationFile());
         clients.push_back(std::make_unique<Client>());
         engine.Connect(clients.back()->Peer);
         Client* superseded = nullptr;

@@ -127,6 +127,42 @@ def demo_seeds():
         step(3, access) + step(2, access) + step(0, access[:7]) + step(1, access))
     put("demo_dispatch", "no_stations", bytes([0]) + step(0, command(2) + command(3, bytes(108))))
 
+    # Station numbers are drawn, so the operations name every possible one.
+    everyone = b"".join(struct.pack("<i", n) for n in range(256, 306))
+
+    def start(begin=-1, count=50, modes=0):
+        channels = b"".join(bytes([1, 1, 1, modes, 0]) for _ in range(16))
+        record = (struct.pack("<ii", count, 1000) + channels +
+                  struct.pack("<iiiiB3x", 0, begin, -1, 0, 1))
+        return record + everyone
+
+    # Enough starts for a station of 15 files to run out of room and be named.
+    runs = b"".join(command(3, start()) + command(4, everyone) for _ in range(3))
+    put("demo_dispatch", "recordings",
+        bytes([3, 0, 0, 0]) + step(0, runs + command(20, start(begin=0x7FFFFFFF, modes=2)) +
+                                   command(17, start(count=-1)) + command(4, everyone)))
+    put("demo_dispatch", "erasures_transfers_tuning",
+        bytes([2, 0x08, 0]) + step(0, b"".join([
+            command(8, everyone), command(11, bytes(8) + everyone), command(16, everyone),
+            command(15, everyone), command(9, everyone), command(21, everyone),
+            command(2), command(22, everyone), command(21, struct.pack("<i", 7)),
+            command(24, everyone[:8]), command(24, everyone), command(2)])))
+
+    name = "системной конфигурации.sub".encode("utf-16-le")
+    folder = "0034332020357278\\".encode("utf-16-le")
+    param = struct.pack("<iii", 256, 2, (len(folder) + len(name)) // 2) + folder + name
+    other = "другое.sub".encode("utf-16-le")
+    put("demo_dispatch", "catalogue_file_parameters",
+        bytes([2, 0, 0]) + step(0, b"".join(
+            [command(5, struct.pack("<i", n)) for n in (256, 280, 305, 999)] +
+            [command(6, struct.pack("<i", 256)), command(12, param),
+             command(12, bytes(4) + name), command(12, struct.pack("<iii", 1, 2, 5) + other),
+             command(6, bytes(4))])))
+    put("demo_dispatch", "transfer_then_takeover",
+        bytes([1, 0]) + step(0, command(6, struct.pack("<i", 256))) +
+        step(1, command(6, bytes(4)) + command(5, struct.pack("<i", 256))) +
+        step(2, command(12, bytes(4) + name)))
+
 
 # --- time reply ------------------------------------------------------------
 

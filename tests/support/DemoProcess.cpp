@@ -28,10 +28,11 @@ TDemoProcess::~TDemoProcess()
     }
 }
 
-bool TDemoProcess::Start()
+bool TDemoProcess::Start(const QString& workingFolder)
 {
-    const std::string path = program_.toStdString();
-    const std::string folder = QFileInfo(program_).absolutePath().toStdString();
+    const std::string path = QFileInfo(program_).absoluteFilePath().toStdString();
+    const std::string folder =
+        (workingFolder.isEmpty() ? QFileInfo(program_).absolutePath() : workingFolder).toStdString();
     std::vector<std::string> env;
     for (char** e = environ; *e; ++e) {
         if (std::string(*e).rfind("QT_QPA_PLATFORM=", 0) != 0)

@@ -19,9 +19,9 @@ public:
     TDemoProcess(const TDemoProcess&) = delete;
     TDemoProcess& operator=(const TDemoProcess&) = delete;
 
-    // Starts the program in its own folder, output to the null device, under
-    // the offscreen platform.
-    bool Start();
+    // Starts the program in its own folder, or in workingFolder when given,
+    // output to the null device, under the offscreen platform.
+    bool Start(const QString& workingFolder = {});
     bool Running();
     void Terminate();
     // True once the child has ended, within timeoutMs.
