@@ -213,19 +213,19 @@ void TForm_StationData::CreateStartStopPage()
     cb_Now = PlaceCheck(NowCaption, NowHint, g, "cb_Now", 8, 52);
     cb_Now->setChecked(true);
     Label8 = PlaceLabel(BeginRegCaption, g, "Label8", 110, 54);
-    dtp_BeginRegTime = PlacePicker(TDateTimePicker::Kind::Time, g, "dtp_BeginRegTime", 260, 49);
-    dtp_BeginRegDate = PlacePicker(TDateTimePicker::Kind::Date, g, "dtp_BeginRegDate", 344, 49);
+    dtp_BeginRegTime = PlacePicker(TDateTimePicker::Kind::Time, g, "dtp_BeginRegTime", 272, 49);
+    dtp_BeginRegDate = PlacePicker(TDateTimePicker::Kind::Date, g, "dtp_BeginRegDate", 356, 49);
     cb_ByCommand = PlaceCheck(ByCommandCaption, ByCommandHint, g, "cb_ByCommand", 8, 82);
     cb_ByCommand->setChecked(true);
     Label9 = PlaceLabel(EndRegCaption, g, "Label9", 110, 84);
-    dtp_EndRegTime = PlacePicker(TDateTimePicker::Kind::Time, g, "dtp_EndRegTime", 260, 79);
-    dtp_EndRegDate = PlacePicker(TDateTimePicker::Kind::Date, g, "dtp_EndRegDate", 344, 79);
+    dtp_EndRegTime = PlacePicker(TDateTimePicker::Kind::Time, g, "dtp_EndRegTime", 272, 79);
+    dtp_EndRegDate = PlacePicker(TDateTimePicker::Kind::Date, g, "dtp_EndRegDate", 356, 79);
     cb_UseInclin = PlaceCheck(UseInclinCaption, QString(), g, "cb_UseInclin", 8, 116);
     cb_UseInclin->setChecked(true);
 
     gb_InclinSettings = new QGroupBox(InclinSettingsCaption, g);
     gb_InclinSettings->setObjectName(QStringLiteral("gb_InclinSettings"));
-    gb_InclinSettings->setGeometry(450, 12, 196, 134);
+    gb_InclinSettings->setGeometry(462, 12, 196, 134);
     QWidget* i = gb_InclinSettings;
     Label4 = PlaceLabel(InclinBeginCaption, i, "Label4", 8, 22);
     cb_IncNow = PlaceCheck(NowCaption, IncNowHint, i, "cb_IncNow", 118, 20);
@@ -242,9 +242,9 @@ void TForm_StationData::CreateStartStopPage()
 
     rg_ChannelSetType = new TRadioGroup(ChannelSetTypeCaption, g);
     rg_ChannelSetType->setObjectName(QStringLiteral("rg_ChannelSetType"));
-    rg_ChannelSetType->SetItems(ChannelSetTypeItems);
+    rg_ChannelSetType->SetItems(ChannelSetTypeItems, 2);
     rg_ChannelSetType->SetItemIndex(0);
-    rg_ChannelSetType->setGeometry(652, 12, 112, 72);
+    rg_ChannelSetType->setGeometry(240, 104, 212, 44);
     page->addWidget(gb_StartSettings);
 
     gb_DownloadTime = new QGroupBox(DownloadTimeCaption, ts_StartStop);
