@@ -5,6 +5,7 @@
 // standing where the file should be.
 #include "ArchiveFile.h"
 #include "CommonTexts.h"
+#include "FileSizeLimit.h"
 #include "ProgramFolder.h"
 #include "ScriptedPrompts.h"
 #include "Unit_Settings.h"
@@ -18,10 +19,8 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 
-#include <csignal>
 #include <functional>
 #include <memory>
-#include <sys/resource.h>
 
 namespace {
 
@@ -30,31 +29,6 @@ bool WriteFile(const QString& name, const QByteArray& bytes)
     QFile file(name);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
-
-// No file of the process may grow beyond `bytes` while this lives: writes
-// past it fail with EFBIG, as on a full disk, instead of raising SIGXFSZ.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &old_);
-        oldSignal_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = old_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &old_);
-        std::signal(SIGXFSZ, oldSignal_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-private:
-    rlimit old_{};
-    void (*oldSignal_)(int) = nullptr;
-};
 
 class FileWrites : public ::testing::Test {
 protected:
