@@ -18,9 +18,6 @@ uint32_t StoredIndex(const QByteArray& b) { return le::GetU32(Bytes(b) + 8); }
 
 } // namespace
 
-const double LastCatalogueDay =
-    DateTimeToDayCount(QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)));
-
 std::optional<int32_t> StoreCatalogueBlock(std::vector<QByteArray>& blocks, uint32_t& blockCount,
                                            const uint8_t* payload, size_t size)
 {

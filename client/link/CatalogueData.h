@@ -55,8 +55,8 @@ double FileEndDay(const TFileSlot& slot);
 QString FileSlotText(const TFileSlot* slot);
 // "dd.MM.yyyy HH:mm:ss", the date alone at exact midnight.
 QString CatalogueTimeText(double day);
-// 31.12.9999 23:59:59 as a day count.
-extern const double LastCatalogueDay;
+// 31.12.9999 23:59:59 as a day count: the last second the date format holds.
+constexpr double LastCatalogueDay = 2958465.0 + 86399.0 / 86400.0;
 
 // Empties the stored blocks: done at each catalogue request.
 void ResetCatalogueBlocks(int rackIndex);
