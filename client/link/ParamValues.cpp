@@ -54,44 +54,6 @@ QString MemoText(const uint8_t* p, size_t n)
     return s;
 }
 
-// The 64-bit pattern of a decimal (signed or unsigned) or a "$"/"0x"
-// hexadecimal text, surrounding blanks allowed.
-std::optional<uint64_t> ParseBits64(const QString& text)
-{
-    QString t = text.trimmed();
-    bool neg = false;
-    if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
-        neg = t.startsWith(QLatin1Char('-'));
-        t.remove(0, 1);
-    }
-    int base = 10;
-    if (t.startsWith(QLatin1Char('$'))) {
-        base = 16;
-        t.remove(0, 1);
-    } else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-        base = 16;
-        t.remove(0, 2);
-    }
-    if (t.isEmpty())
-        return std::nullopt;
-    for (QChar c : t) {
-        const char16_t u = c.unicode();
-        const bool dec = u >= u'0' && u <= u'9';
-        const bool hex = dec || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F');
-        if (!(base == 10 ? dec : hex))
-            return std::nullopt;
-    }
-    bool ok = false;
-    const qulonglong magnitude = t.toULongLong(&ok, base);
-    if (!ok)
-        return std::nullopt;
-    if (!neg)
-        return magnitude;
-    if (magnitude > (1ull << 63))
-        return std::nullopt;
-    return 0ull - magnitude;
-}
-
 // A cell's text as the value of a write: every value a read shows converts
 // back. Integers come as their bit pattern, a float as its bits.
 std::optional<uint64_t> Convert(TParamScalar type, const QString& text)
@@ -104,12 +66,12 @@ std::optional<uint64_t> Convert(TParamScalar type, const QString& text)
     case TParamScalar::UInt32:
         if (auto v = ParseInt(text))
             return static_cast<uint32_t>(*v);
-        if (auto v = ParseBits64(text); v && *v <= 0xFFFFFFFFull && !text.contains('-'))
+        if (auto v = ParseInt64Bits(text); v && *v <= 0xFFFFFFFFull && !text.contains('-'))
             return *v;
         return std::nullopt;
     case TParamScalar::UInt64:
     case TParamScalar::Int64:
-        return ParseBits64(text);
+        return ParseInt64Bits(text);
     case TParamScalar::Float: {
         const auto v = ParseFloat(text);
         if (!v)
