@@ -109,43 +109,74 @@ std::optional<double> ParseFloat(const QString& text)
     return v;
 }
 
-std::optional<int32_t> ParseInt(const QString& text)
+namespace {
+
+// A sign, then "$" or "0x" for hexadecimal, then digits of that base only;
+// surrounding blanks allowed. The magnitude must fit 64 bits.
+struct IntegerText {
+    bool Negative = false;
+    int Base = 10;
+    qulonglong Magnitude = 0;
+};
+
+std::optional<IntegerText> SplitInteger(const QString& text)
 {
     QString t = text.trimmed();
-    if (t.isEmpty())
-        return std::nullopt;
-    bool neg = false;
+    IntegerText out;
     if (t.startsWith(QLatin1Char('-')) || t.startsWith(QLatin1Char('+'))) {
-        neg = t.startsWith(QLatin1Char('-'));
+        out.Negative = t.startsWith(QLatin1Char('-'));
         t.remove(0, 1);
     }
-    int base = 10;
     if (t.startsWith(QLatin1Char('$'))) {
-        base = 16;
+        out.Base = 16;
         t.remove(0, 1);
     } else if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
-        base = 16;
+        out.Base = 16;
         t.remove(0, 2);
     }
     if (t.isEmpty())
         return std::nullopt;
     for (QChar c : t) {
-        const bool digit = base == 10 ? (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
-                                      : std::isxdigit(c.unicode() < 128 ? c.toLatin1() : 'g');
+        const bool digit = out.Base == 10 ? (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+                                          : std::isxdigit(c.unicode() < 128 ? c.toLatin1() : 'g');
         if (!digit)
             return std::nullopt;
     }
     bool ok = false;
-    const qulonglong magnitude = t.toULongLong(&ok, base);
+    out.Magnitude = t.toULongLong(&ok, out.Base);
     if (!ok)
         return std::nullopt;
+    return out;
+}
+
+} // namespace
+
+std::optional<int32_t> ParseInt(const QString& text)
+{
+    const auto n = SplitInteger(text);
+    if (!n)
+        return std::nullopt;
+    const qulonglong magnitude = n->Magnitude;
+    const bool neg = n->Negative;
     // Hexadecimal may name the full 32-bit pattern, as the run-time library allows.
-    if (base == 16 && !neg && magnitude <= 0xFFFFFFFFull)
+    if (n->Base == 16 && !neg && magnitude <= 0xFFFFFFFFull)
         return static_cast<int32_t>(static_cast<uint32_t>(magnitude));
     const long long v = neg ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
     if (magnitude > 0x80000000ull || v < INT32_MIN || v > INT32_MAX)
         return std::nullopt;
     return static_cast<int32_t>(v);
+}
+
+std::optional<uint64_t> ParseInt64Bits(const QString& text)
+{
+    const auto n = SplitInteger(text);
+    if (!n)
+        return std::nullopt;
+    if (!n->Negative)
+        return n->Magnitude;
+    if (n->Magnitude > (1ull << 63))
+        return std::nullopt;
+    return 0ull - n->Magnitude;
 }
 
 QString HexText(uint64_t value, int digits)

@@ -38,6 +38,9 @@ std::optional<double> ParseFloat(const QString& text);
 // blanks are allowed, nothing else. nullopt when the text does not convert or
 // does not fit 32 bits.
 std::optional<int32_t> ParseInt(const QString& text);
+// The same forms as a 64-bit pattern: signed or unsigned decimal, or
+// hexadecimal of up to 16 digits.
+std::optional<uint64_t> ParseInt64Bits(const QString& text);
 
 // Upper-case hexadecimal with at least the given number of digits.
 QString HexText(uint64_t value, int digits);

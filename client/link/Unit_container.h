@@ -82,9 +82,15 @@ struct TOslRack {
     // while no requests go out.
     int64_t ClusterTimeTakenMs = -1;
     std::unique_ptr<QByteArray> CatalogueStream;
+    // The blocks of the catalogue answer awaited now, each as it came but with
+    // its data length at offset 4 in place of the block count.
     std::vector<QByteArray> CatalogueBlocks;
+    // Blocks the answer consists of, by its latest block (at least 1).
+    uint32_t CatalogueBlockCount = 0;
     std::array<std::unique_ptr<TFileSlot>, FileSlotCount> FileSlots;
     QIODevice* FileStream = nullptr; // not owned
+    // File data came without a FileStream on this connection and was reported.
+    bool FileStreamNoticeShown = false;
     QPointer<QCheckBox> ConnectBox;
     QPointer<ClusterSocket> ControlSocket;
     QPointer<QWidget> RackPanel;

@@ -120,6 +120,7 @@ void ControlSocketConnect(ClusterSocket* controlSocket)
     if (!r)
         return;
     r->Rx.Clear();
+    r->FileStreamNoticeShown = false;
     LinkLogLine(UiTexts::LinkLogConnected + ClusterNumberText(i), true, LogBlue);
     SetLinkColumns(i, UiTexts::LinkGridPresent);
     uint8_t level[4];

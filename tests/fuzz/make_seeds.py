@@ -185,7 +185,65 @@ def time_seeds():
     put("time_reply", "two_and_a_half", time_reply(5) + time_reply(6) + time_reply(7)[:12])
 
 
+# --- operation payloads ----------------------------------------------------
+def payload_seeds():
+    start = struct.pack("<ii", 2, 500) + bytes([1, 8, 4, 0, 1, 1, 64, 1, 0, 0]) + bytes(70)
+    start += struct.pack("<iiiiB", 600, 1815307200, 1805567400, 0, 1) + bytes(3)
+    put("operation_payloads", "start", start + struct.pack("<ii", 3, 7))
+    put("operation_payloads", "start_count_too_big", start + struct.pack("<i", 3))
+    put("operation_payloads", "download", struct.pack("<iiii", 1795046400, 1796256000, 1201, 1202))
+    name = "0034332020357278\\системной конфигурации.sub".encode("utf-16-le")
+    put("operation_payloads", "param_request", struct.pack("<iii", 256, 2, len(name) // 2) + name)
+
+
+# --- parameter file and values reply ---------------------------------------
+def sub_file(params, bom=b"\xef\xbb\xbf"):
+    lines = ["head", "head"]
+    for p in params:
+        lines += list(p) + ["note"]
+    x = 0
+    for line in lines:
+        for u in line.encode("utf-16-le")[0::2]:
+            x ^= u
+    lines.append("%02X" % x)
+    return bom + "\r\n".join(lines).encode("utf-8") + b"\r\n"
+
+
+def param_seeds():
+    rows = [("a", "r", "int32", "", ""), ("b", "w", "uint32", "", ""),
+            ("c", "rw", "hex32", "0", "FF"), ("d", "rw", "uint64", "1", "100"),
+            ("e", "rw", "float", "0", "10"), ("f", "r", "table4/float", "", ""),
+            ("g", "r", "tab2", "", "")]
+    reply = struct.pack("<iIQf", 42, 0x1A, 2**63, 0.1) + struct.pack("<4f", 1, 2, 3, 4)
+    reply += bytes(4096)
+    put("client_params", "all_types", sub_file(rows) + b"\x00" + reply)
+    put("client_params", "short_reply", sub_file(rows) + b"\x00" + reply[:10])
+    put("client_params", "refusal", sub_file(rows) + b"\x00\xff")
+    put("client_params", "bad_table", sub_file([("t", "r", "table-3/int32", "", "")]) + b"\x00" + bytes(8))
+
+
+# --- catalogue blocks ------------------------------------------------------
+def block(station, count, index, data):
+    payload = struct.pack("<iii", station, count, index) + data
+    return struct.pack("<H", len(payload)) + payload
+
+
+def catalogue_seeds():
+    entry = bytearray(256)
+    struct.pack_into("<qq", entry, 16, 0, 5000000)
+    struct.pack_into("<II", entry, 44, 1000, 1709251200)
+    struct.pack_into("<i", entry, 124, 1)
+    put("client_catalogue", "demo", block(256, 1, 0, bytes(entry) * 16))
+    put("client_catalogue", "three", block(5, 3, 2, bytes(entry)) + block(5, 3, 0, bytes(entry))
+        + block(5, 3, 1, bytes(entry)))
+    put("client_catalogue", "foreign", block(5, 2, 0, bytes(entry)) + block(6, 2, 1, bytes(entry)))
+    put("client_catalogue", "negative", block(5, -1, 0, b"") + block(5, 0, 7, b"x"))
+
+
 if __name__ == "__main__":
     client_seeds()
     demo_seeds()
     time_seeds()
+    payload_seeds()
+    param_seeds()
+    catalogue_seeds()

@@ -200,6 +200,9 @@ TEST_F(HostilePeer, TenThousandRandomAndMalformedFramesLeaveTheModelWhole)
             whole = ModelHoldsTogether(Rack(i));
     });
     inspector.start(0);
+    // Random file chunks arrive with no FileStream: one notice for the
+    // connection, however many of them come.
+    Prompted.ExpectNotice();
 
     for (qsizetype sent = 0; sent < stream.size();) {
         const qsizetype n = std::min(frames.Cut(), stream.size() - sent);
@@ -211,6 +214,7 @@ TEST_F(HostilePeer, TenThousandRandomAndMalformedFramesLeaveTheModelWhole)
         [&] { return StationNumbers(i) == std::vector<int32_t>{100, 200}; }, 8000));
     inspector.stop();
     EXPECT_TRUE(whole);
+    EXPECT_LE(Prompted.Count(PromptKind::Notice), 1u);
     EXPECT_GT(checks, 100);
     EXPECT_TRUE(ModelHoldsTogether(Rack(i)));
     EXPECT_EQ(Rack(i).Rx.Buffered(), 0u);

@@ -84,6 +84,28 @@ TEST(Numbers, ParseIntIsStrict)
     EXPECT_EQ(HexText(0xAB, 8), QStringLiteral("000000AB"));
 }
 
+TEST(Numbers, ParseInt64BitsTakesTheWhole64BitRange)
+{
+    struct Case {
+        const char* text;
+        std::optional<uint64_t> bits;
+    } cases[] = {
+        {"-1", ~0ull},
+        {"18446744073709551615", ~0ull},
+        {"18446744073709551616", std::nullopt},
+        {"-9223372036854775808", 1ull << 63},
+        {"-9223372036854775809", std::nullopt},
+        {"0xFFFFFFFF", 0xFFFFFFFFull},
+        {"$FFFFFFFFFFFFFFFF", ~0ull},
+        {"0x10000000000000000", std::nullopt},
+        {" 42 ", 42},
+        {"4x", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ParseInt64Bits(QString::fromUtf8(c.text)), c.bits) << c.text;
+}
+
 TEST(Cp1251, RoundTripsCyrillic)
 {
     const QByteArray bytes = EncodeCp1251(QStringLiteral("Кластер"));
