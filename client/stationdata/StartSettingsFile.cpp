@@ -115,10 +115,10 @@ void ApplySavedChannels(const QByteArray& bytes, TChannelRecords& saved)
         return;
     const int n = std::clamp(*count, 0, ChannelCount);
     for (int c = 0; c < n; ++c) {
-        const int offset = ssRecords + c * ChannelRecordSize;
-        if (bytes.size() < offset + ChannelRecordSize)
+        const int offset = ssRecords + c * static_cast<int>(ChannelRecordSize);
+        if (bytes.size() < offset + static_cast<int>(ChannelRecordSize))
             break;
-        saved[static_cast<size_t>(c)] = ReadChannelRecord(At(bytes, offset));
+        saved[static_cast<size_t>(c)] = DecodeChannelRecord(At(bytes, offset));
     }
     for (int c = n; c < ChannelCount; ++c)
         saved[static_cast<size_t>(c)].Use = NoIndex;
@@ -145,7 +145,8 @@ QByteArray StartSettingsBytes(const TStartSettings& s, const TChannelRecords& re
     le::PutI32(p + ssChannelSetType, s.ChannelSetType.value_or(0));
     le::PutI32(p + ssRecordCount, ChannelCount);
     for (int c = 0; c < ChannelCount; ++c)
-        WriteChannelRecord(p + ssRecords + c * ChannelRecordSize, records[static_cast<size_t>(c)]);
+        EncodeChannelRecord(records[static_cast<size_t>(c)],
+                            p + ssRecords + c * static_cast<int>(ChannelRecordSize));
     return bytes;
 }
 

@@ -30,7 +30,7 @@ enum TStartSettingsOffset : int {
     ssRecords = 92,
 };
 constexpr int StartSettingsHeadSize = ssRecords;
-constexpr int StartSettingsFullSize = ssRecords + ChannelCount * ChannelRecordSize;
+constexpr int StartSettingsFullSize = ssRecords + ChannelCount * static_cast<int>(ChannelRecordSize);
 
 // What a file holds; a field the file is too short for is absent. Flags are
 // any non-zero value.

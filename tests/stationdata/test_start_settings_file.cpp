@@ -59,7 +59,7 @@ QByteArray DistinctFile()
     PutI32(b, ssChannelSetType, 1);
     PutI32(b, ssRecordCount, 16);
     for (int c = 0; c < ChannelCount; ++c) {
-        const int at = ssRecords + c * ChannelRecordSize;
+        const int at = ssRecords + c * static_cast<int>(ChannelRecordSize);
         b[at + crUse] = static_cast<char>(c % 2);
         b[at + crKpga] = static_cast<char>(c % 7);
         b[at + crKpreamp] = static_cast<char>((6 - c % 7) / 2);
@@ -71,8 +71,8 @@ QByteArray DistinctFile()
 
 TChannelRecord Record(const QByteArray& file, int c)
 {
-    return ReadChannelRecord(reinterpret_cast<const uint8_t*>(file.constData()) + ssRecords +
-                             c * ChannelRecordSize);
+    return DecodeChannelRecord(reinterpret_cast<const uint8_t*>(file.constData()) + ssRecords +
+                             c * static_cast<int>(ChannelRecordSize));
 }
 
 } // namespace
@@ -131,7 +131,7 @@ TEST_F(StationDataTest, ReadingKeepsWhatAFileCannotSay)
         std::function<void(const TForm_StationData&)> check;
     };
     auto withCount = [](int32_t count, int records) {
-        QByteArray b = DistinctFile().left(ssRecords + records * ChannelRecordSize);
+        QByteArray b = DistinctFile().left(ssRecords + records * static_cast<int>(ChannelRecordSize));
         PutI32(b, ssRecordCount, count);
         return b;
     };
@@ -220,7 +220,7 @@ TEST_F(StationDataTest, CloseKeepsTheSavedRecordsOfChannelsWithoutABox)
 {
     QByteArray file = LayoutFile;
     for (int c = 0; c < 8; ++c)
-        file.replace(ssRecords + c * ChannelRecordSize, ChannelRecordSize, FromHex("0103020000"));
+        file.replace(ssRecords + c * static_cast<int>(ChannelRecordSize), ChannelRecordSize, FromHex("0103020000"));
     ASSERT_TRUE(WriteSettingsFile(file));
     TForm_StationData* w = Create();
     for (int c = 0; c < 4; ++c)
