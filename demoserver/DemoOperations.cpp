@@ -13,11 +13,8 @@
 namespace {
 
 constexpr size_t StationNumberBytes = 4;
-constexpr size_t SampleRateOffset = 4;
-constexpr size_t FirstModeOffset = 11; // Mode of the first channel record
-constexpr size_t ChannelRecordBytes = 5;
-constexpr size_t BeginTimeOffset = 92;
-constexpr size_t EndTimeOffset = 96;
+// Mode of the first channel record.
+constexpr size_t FirstModeOffset = srChannels + 3;
 
 constexpr int32_t InclinometerCalibrating = 1;
 constexpr int ClockErrorSpread = 40;
@@ -67,11 +64,11 @@ std::optional<TStartRequest> ReadStartRequest(const uint8_t* payload, size_t siz
         return std::nullopt;
     TStartRequest rq;
     const int32_t announced = le::GetI32(payload);
-    rq.SampleRate = le::GetI32(payload + SampleRateOffset);
+    rq.SampleRate = le::GetI32(payload + srSampleRate);
     for (size_t c = 0; c < rq.Modes.size(); ++c)
-        rq.Modes[c] = payload[FirstModeOffset + ChannelRecordBytes * c];
-    rq.BeginTime = le::GetI32(payload + BeginTimeOffset);
-    rq.EndTime = le::GetI32(payload + EndTimeOffset);
+        rq.Modes[c] = payload[FirstModeOffset + ChannelRecordSize * c];
+    rq.BeginTime = le::GetI32(payload + srBeginTime);
+    rq.EndTime = le::GetI32(payload + srEndTime);
     rq.Stations = ReadStationNumbers(payload, size, StartRecordSize);
     const size_t listed = announced < 0 ? 0 : static_cast<size_t>(announced);
     if (rq.Stations.size() > listed)

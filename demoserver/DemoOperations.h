@@ -3,6 +3,7 @@
 // are read. The worker calls these under the table lock, after an operation's
 // delay; they neither wait nor send.
 #include "DemoStation.h"
+#include "OperationPayloads.h"
 
 #include <array>
 #include <cstddef>
@@ -12,11 +13,8 @@
 
 class IRandomSource;
 
-constexpr size_t StartRecordSize = 108;
-constexpr size_t DownloadRangeSize = 8;
-
-// A station's begin arrives 123 days late; the Cluster takes them off again.
-constexpr int64_t BeginOffsetSeconds = 10627200;
+// A station's begin arrives BeginOffsetSeconds (123 days) late; the Cluster
+// takes them off again.
 constexpr int32_t NoBeginTime = -1;
 
 constexpr double TuningQuality = 1.2e-7;
