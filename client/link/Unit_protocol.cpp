@@ -8,6 +8,7 @@
 #include "Prompts.h"
 #include "Protocol.h"
 #include "ReplyHandlers.h"
+#include "ReplyWait.h"
 #include "Unit_Connection.h"
 #include "Unit_container.h"
 #include "WorkEntryPoints.h"
@@ -257,6 +258,8 @@ void DispatchReply(int rackIndex, uint32_t code, const uint8_t* payload, size_t 
         break;
     }
     TOslRack* r = RackAt(rackIndex);
-    if (r && status && r->AwaitedCode == code)
+    if (r && status && r->AwaitedCode == code) {
         r->ReplyStatus = *status;
+        emit Link().ReplyStatusChanged(rackIndex);
+    }
 }

@@ -1,0 +1,104 @@
+#include "ReplyWait.h"
+
+#include "ClusterSocket.h"
+#include "Protocol.h"
+#include "Unit_container.h"
+#include "Unit_protocol.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QTimer>
+
+LinkEvents& Link()
+{
+    static LinkEvents events;
+    return events;
+}
+
+namespace {
+
+bool StillWaiting(const QPointer<ClusterSocket>& socket)
+{
+    const TOslRack* r = socket ? RackAt(RackIndexBySocket(socket)) : nullptr;
+    return r && r->ReplyStatus == rsWaiting;
+}
+
+} // namespace
+
+TWaitResult SendAndAwaitReply(int rackIndex, int command, const void* payload, int32_t length,
+                              const TWaitOptions& options)
+{
+    TOslRack* r = RackAt(rackIndex);
+    if (!r)
+        return TWaitResult::NotAnswered;
+    const QPointer<ClusterSocket> socket = r->ControlSocket;
+    AwaitReply(rackIndex, command);
+    SendServerMessage(rackIndex, true, command, true, length, payload);
+
+    const int rounds = std::max(1, (options.TimeoutMs + WaitRoundMs - 1) / WaitRoundMs);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QEventLoop loop;
+    bool aborted = false;
+    int round = 0;
+
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (options.ReadFrames && socket && socket->ReceiveLength() > 0)
+            ReadClusterFrames(socket.data());
+        if (!StillWaiting(socket)) {
+            loop.quit();
+            return;
+        }
+        if (options.Aborted && options.Aborted()) {
+            aborted = true;
+            loop.quit();
+            return;
+        }
+        ++round;
+        if (options.Progress)
+            options.Progress(std::min(round, rounds - 1), rounds);
+    });
+    QObject::connect(&Link(), &LinkEvents::ReplyStatusChanged, &loop, [&](int) {
+        if (!StillWaiting(socket))
+            loop.quit();
+    });
+    QObject::connect(&Link(), &LinkEvents::EndAllWaits, &loop, [&] {
+        aborted = true;
+        loop.quit();
+    });
+    QObject::connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, &loop, [&] {
+        aborted = true;
+        loop.quit();
+    });
+
+    if (options.Progress)
+        options.Progress(0, rounds);
+    // The reply may have come with the events the send ran.
+    if (StillWaiting(socket) && !(options.Aborted && options.Aborted())) {
+        deadline.start(options.TimeoutMs);
+        tick.start(WaitRoundMs);
+        loop.exec();
+    } else if (options.Aborted && options.Aborted()) {
+        aborted = true;
+    }
+    tick.stop();
+    deadline.stop();
+
+    const bool late = elapsed.elapsed() > options.TimeoutMs;
+    const bool answered = !aborted && !late && !StillWaiting(socket) && socket &&
+                          RackAt(RackIndexBySocket(socket));
+    if (TOslRack* still = socket ? RackAt(RackIndexBySocket(socket)) : nullptr)
+        still->AwaitedCode = 0;
+    if (options.Progress && !aborted)
+        options.Progress(rounds, rounds);
+    if (aborted)
+        return TWaitResult::Aborted;
+    return answered ? TWaitResult::Answered : TWaitResult::NotAnswered;
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The one wait for a Cluster's reply that every request of the client uses:
+// a local event loop ended by the awaited reply, a deadline, the operator's
+// abort or the program's end. While it runs every event is handled, so other
+// Clusters' replies, the timers and the windows go on.
+#include <QObject>
+
+#include <cstdint>
+#include <functional>
+
+// Raised by the link for the waits.
+class LinkEvents : public QObject {
+    Q_OBJECT
+signals:
+    // A reply changed ReplyStatus of Cluster rackIndex.
+    void ReplyStatusChanged(int rackIndex);
+    // Every running wait ends at once, unanswered (the program is ending).
+    void EndAllWaits();
+};
+LinkEvents& Link();
+
+// Progress of a wait, in rounds of this length.
+constexpr int WaitRoundMs = 250;
+
+enum class TWaitResult { Answered, NotAnswered, Aborted };
+
+struct TWaitOptions {
+    int TimeoutMs = 30000;
+    // Reads the Cluster's waiting frames every round as well: a socket raises
+    // no second read event while its first is still being handled.
+    bool ReadFrames = true;
+    // Called every round with the round and the number of rounds.
+    std::function<void(int round, int rounds)> Progress;
+    // Asked every round; true ends the wait as aborted.
+    std::function<bool()> Aborted;
+};
+
+// Sends `command` with its payload to Cluster rackIndex at once (one-shot)
+// and waits until the Cluster's reply to it sets ReplyStatus, the time-out
+// passes or the wait is aborted. A reply noticed after the time-out counts as
+// not answered. The Cluster is found again through its socket afterwards;
+// the caller looks its record up again as well.
+TWaitResult SendAndAwaitReply(int rackIndex, int command, const void* payload, int32_t length,
+                              const TWaitOptions& options);
