@@ -186,7 +186,6 @@ void ReleaseRack(int rackIndex)
 
 TOslStation MakeStation(int rackIndex, const uint8_t* record, QMenu* popup)
 {
-    Q_UNUSED(popup); // the tiles' menu is opened by their context handlers
     TOslStation s;
     s.State = TStationState::FromBytes(record);
     s.Seen = true;
@@ -220,6 +219,9 @@ TOslStation MakeStation(int rackIndex, const uint8_t* record, QMenu* popup)
         box->move(picture->x() + 2, picture->y() + MnemoTileHeight / 2 - 6);
     }
     s.SelectBox = box;
+    // In the mnemonic diagram the tiles react to nothing.
+    if (work)
+        BindStationTile(picture, box, popup);
     return s;
 }
 

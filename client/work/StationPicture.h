@@ -1,6 +1,8 @@
 #pragma once
 // A station's picture tile: one still frame of a bank of station pictures on a
 // background colour that shows the station's worst alarm. It is never played.
+#include "CommonTexts.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -15,6 +17,12 @@ inline const QString WorkPictureBank = QStringLiteral("ZARN_AVI");
 inline const QString MnemoPictureBank = QStringLiteral("ZARNMNEMO_AVI");
 
 constexpr uint32_t PictureWhite = 0xFFFFFF;
+// Gray freezes a picture: the lost-link colour.
+constexpr uint32_t PictureGray = AlarmColours[etLinkLost];
+
+class QImage;
+// Frame n of a bank, drawn once and kept while the cache has room.
+const QImage& CachedStationFrame(const QString& bank, int n);
 
 namespace Clicked_Animate {
 

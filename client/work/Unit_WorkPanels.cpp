@@ -1,29 +1,42 @@
 // The Cluster panels of the work window and the mnemonic grid: each holds a
 // tool bar and its stations' tiles, a picture with a selection box on it.
+#include "CategoryButtons.h"
+#include "HoverWatch.h"
+#include "ImageLists.h"
 #include "RackPanel.h"
 #include "StationPicture.h"
 #include "Unit_Work.h"
 #include "WorkEntryPoints.h"
 
 #include "AppState.h"
-#include "LinkOutput.h"
+#include "ClusterSocket.h"
 #include "LinkSettings.h"
 #include "Unit_Connection.h"
 #include "Unit_container.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMenu>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 
 #include <algorithm>
+#include <climits>
 #include <numeric>
 
 namespace {
 
 constexpr int PanelFontSize = 10;
+// The tag of a station's selection box while the mouse is over its tile.
+const char* const TagProperty = "Tag";
+const QString TileHoverWatchName = QStringLiteral("TileHoverWatch");
+
+// Select-all checks many boxes; the summary is counted once, at the end.
+bool SummaryHeld = false;
 
 void SetFontSize(QWidget* w, int size)
 {
@@ -59,9 +72,91 @@ void AddToOwnerLayout(QWidget* owner, QWidget* panel)
     layout->addWidget(panel);
 }
 
+// A widget on a tool bar is shown and hidden through its action.
+QAction* ToolBarAction(QToolBar* bar, QWidget* widget)
+{
+    if (!bar || !widget)
+        return nullptr;
+    for (QAction* a : bar->actions())
+        if (bar->widgetForAction(a) == widget)
+            return a;
+    return nullptr;
+}
+
+void ToggleOnToolBar(QToolBar* bar, QWidget* widget)
+{
+    if (QAction* a = ToolBarAction(bar, widget))
+        a->setVisible(!a->isVisible());
+}
+
+TOslStation* StationAt(int rackIndex, int stationIndex)
+{
+    TOslRack* r = RackAt(rackIndex);
+    if (!r || stationIndex < 0 || stationIndex >= static_cast<int>(r->Stations.size()))
+        return nullptr;
+    return &r->Stations[static_cast<size_t>(stationIndex)];
+}
+
+bool AnyStationSelected()
+{
+    for (const auto& r : RackList) {
+        if (!r)
+            continue;
+        for (const TOslStation& s : r->Stations)
+            if (s.SelectBox && s.SelectBox->isChecked())
+                return true;
+    }
+    return false;
+}
+
+// Right click on a tile: at the mnemonic level nothing opens; with nothing
+// selected the clicked station becomes the selection.
+bool TileContextPopup(int rackIndex, int stationIndex)
+{
+    TOslStation* s = StationAt(rackIndex, stationIndex);
+    if (!s || CurrentAccessLevel == lvlMnemo)
+        return false;
+    if (AnyStationSelected())
+        return true;
+    if (Form_Work && Form_Work->pm_StationNoSettings)
+        Form_Work->pm_StationNoSettings->setText(UiTexts::PanelStationProperties +
+                                                 QString::number(s->State.StationNumber()));
+    if (s->SelectBox)
+        s->SelectBox->setChecked(true);
+    return true;
+}
+
+void OpenStationMenu(QMenu* popup, const QPoint& globalPos)
+{
+    if (popup)
+        popup->popup(globalPos);
+}
+
 } // namespace
 
-void TForm_Work::CreatePanels() {}
+void TForm_Work::CreatePanels()
+{
+    il_Icons = MakeRackIcons(this);
+    auto* watch = new THoverWatch(
+        [](QObject* box) {
+            const auto [i, j] = FindStationBySelectBox(box);
+            if (i >= 0)
+                StationHoverEnter(i, j);
+        },
+        [](QObject* box) {
+            const auto [i, j] = FindStationBySelectBox(box);
+            if (i >= 0)
+                StationHoverLeave(i, j);
+        },
+        this);
+    watch->setObjectName(TileHoverWatchName);
+}
+
+bool TForm_Work::TableTabCurrent() const
+{
+    const auto* tabs = findChild<QTabWidget*>(QStringLiteral("pc_ShowMode"));
+    return tabs && tabs->currentIndex() == 1;
+}
 
 void BuildRackPanel(int rackIndex, QWidget* owner)
 {
@@ -79,11 +174,12 @@ void BuildRackPanel(int rackIndex, QWidget* owner)
 
     const bool work = MnemoMode == 0;
     const QString number = ClusterNumberText(rackIndex);
+    const QPointer<ClusterSocket> control = r->ControlSocket;
 
     auto* panel = new TRackPanel(parent);
     panel->setObjectName(QStringLiteral("RackPanel"));
     if (work)
-        panel->setFixedWidth(StationsInRackHoriz() * TileWidth);
+        panel->SetOpenWidth(StationsInRackHoriz() * TileWidth);
     r->RackPanel = panel;
 
     auto* toolBar = new QToolBar(panel);
@@ -95,6 +191,8 @@ void BuildRackPanel(int rackIndex, QWidget* owner)
         SetFontSize(selectAll, PanelFontSize);
         toolBar->addWidget(selectAll);
         r->SelectAllBox = selectAll;
+        QObject::connect(selectAll, &QCheckBox::toggled, selectAll,
+                         [control] { SelectAllBoxClick(RackIndexBySocket(control)); });
     }
     auto* timeLabel = new QLabel(QStringLiteral(" []"), toolBar);
     timeLabel->setObjectName(QStringLiteral("TimeLabel"));
@@ -103,21 +201,31 @@ void BuildRackPanel(int rackIndex, QWidget* owner)
     r->TimeLabel = timeLabel;
     auto* numberLabel = new QLabel(number, toolBar);
     numberLabel->setObjectName(QStringLiteral("NumberLabel"));
-    numberLabel->setProperty("Tag", rackIndex + 1);
+    numberLabel->setProperty(TagProperty, rackIndex + 1);
     SetFontSize(numberLabel, PanelFontSize);
     toolBar->addWidget(numberLabel);
     r->NumberLabel = numberLabel;
     if (work) {
         auto* collapse = new QToolButton(toolBar);
         collapse->setObjectName(QStringLiteral("CollapseButton"));
+        if (Form_Work && Form_Work->il_Icons)
+            collapse->setIcon(Form_Work->il_Icons->Icon(0));
         toolBar->addWidget(collapse);
         r->CollapseButton = collapse;
+        QObject::connect(collapse, &QToolButton::clicked, collapse,
+                         [control] { CollapseButtonClick(RackIndexBySocket(control)); });
     }
     panel->SetToolBar(toolBar);
     panel->setMinimumHeight(toolBar->sizeHint().height());
 
     AddToOwnerLayout(parent, panel);
     panel->show();
+
+    if (Form_Work && Form_Work->cat_Buttons) {
+        r->CategoryButton = Form_Work->cat_Buttons->AddButton(cbClusters, QString(), QString(), -1);
+        SetCategoryButtonText(rackIndex, UiTexts::PanelButtonShown + number,
+                              UiTexts::PanelHintHide + number);
+    }
     r->Answered = true;
 }
 
@@ -144,6 +252,9 @@ void RemoveStation(int rackIndex, int stationIndex)
     if (!r || stationIndex < 0 || stationIndex >= static_cast<int>(r->Stations.size()))
         return;
     TOslStation& s = r->Stations[static_cast<size_t>(stationIndex)];
+    // A deleted tile gets no leave event.
+    if (Form_Work && s.SelectBox && s.SelectBox->property(TagProperty).toInt() == 1)
+        Form_Work->HoveredStation = -1;
     FreeWidget(s.SelectBox);
     FreeWidget(s.Picture);
     r->EraseStation(stationIndex);
@@ -165,7 +276,11 @@ void ArrangeRackStations(int rackIndex)
     const bool work = MnemoMode == 0;
     const int tileWidth = work ? TileWidth : MnemoTileWidth;
     const int tileHeight = work ? TileHeight : MnemoTileHeight;
-    const int clientWidth = r->RackPanel->width();
+    // A work-window panel is laid out for its open width even while collapsed,
+    // so reopening it shows whole rows.
+    const auto* rackPanel = qobject_cast<TRackPanel*>(r->RackPanel.data());
+    const int clientWidth =
+        work && rackPanel ? StationsInRackHoriz() * TileWidth : r->RackPanel->width();
     int left = 0;
     const int firstTop = r->RackToolBar ? r->RackToolBar->height() : 0;
     int top = firstTop;
@@ -198,36 +313,6 @@ void ArrangeRackStations(int rackIndex)
     r->RackPanel->setMinimumHeight(bottom);
 }
 
-void AddStationAlarm(int rackIndex, int stationIndex, TErrorType code, bool archive)
-{
-    TOslRack* r = RackAt(rackIndex);
-    if (!r || stationIndex < 0 || stationIndex >= static_cast<int>(r->Stations.size()))
-        return;
-    TOslStation* s = &r->Stations[static_cast<size_t>(stationIndex)];
-    int worst = etNone;
-    for (TErrorType held : s->Alarms) {
-        if (held == code)
-            return;
-        worst = std::max<int>(worst, held);
-    }
-    s->Alarms.push_back(code);
-    const int32_t number = s->State.StationNumber();
-    const QString cluster = ClusterNumberText(rackIndex);
-    if (archive)
-        LinkArchive(ActionCodeText(acStationAlarm) + QStringLiteral("|") + cluster +
-                    QStringLiteral("|") + QString::number(number) + QStringLiteral("|") +
-                    QString::number(static_cast<int>(code)));
-    LinkLogLine(UiTexts::AlarmLineStation + QString::number(number) + UiTexts::AlarmLineCluster +
-                    cluster + AlarmText(code),
-                true, AlarmColour(code));
-    // The colour follows the worst alarm upward only.
-    if (code > worst) {
-        const int j = r->StationIndex(number);
-        if (j >= 0 && r->Stations[static_cast<size_t>(j)].Picture)
-            r->Stations[static_cast<size_t>(j)].Picture->SetColor(AlarmColour(code));
-    }
-}
-
 void ConnectBoxClick(int rackIndex)
 {
     TOslRack* r = RackAt(rackIndex);
@@ -242,8 +327,217 @@ void ConnectBoxClick(int rackIndex)
     Form_Connection->tb_ToWork->setEnabled(anyChecked);
 }
 
-// The details panel, the station table and the selection summary are not
-// built yet: nothing to refresh.
+void CollapseButtonClick(int rackIndex)
+{
+    TOslRack* r = RackAt(rackIndex);
+    auto* panel = r ? qobject_cast<TRackPanel*>(r->RackPanel.data()) : nullptr;
+    if (!panel)
+        return;
+    panel->SetOpened(!panel->Opened());
+    if (r->CollapseButton && Form_Work && Form_Work->il_Icons)
+        r->CollapseButton->setIcon(Form_Work->il_Icons->Icon(panel->Opened() ? 0 : 1));
+    ToggleOnToolBar(r->RackToolBar, r->SelectAllBox);
+    ToggleOnToolBar(r->RackToolBar, r->TimeLabel);
+}
+
+void SelectAllBoxClick(int rackIndex)
+{
+    TOslRack* r = RackAt(rackIndex);
+    if (!r || !r->SelectAllBox)
+        return;
+    const bool checked = r->SelectAllBox->isChecked();
+    SummaryHeld = true;
+    for (TOslStation& s : r->Stations)
+        if (s.SelectBox)
+            s.SelectBox->setChecked(checked);
+    SummaryHeld = false;
+    UpdateSelectionSummary();
+}
+
+void SelectBoxClick(int, int)
+{
+    UpdateSelectionSummary();
+}
+
+void PictureClick(int rackIndex, int stationIndex)
+{
+    TOslStation* s = StationAt(rackIndex, stationIndex);
+    if (s && s->SelectBox)
+        s->SelectBox->toggle();
+}
+
+bool PictureContextPopup(int rackIndex, int stationIndex)
+{
+    return TileContextPopup(rackIndex, stationIndex);
+}
+
+bool SelectBoxContextPopup(int rackIndex, int stationIndex)
+{
+    return TileContextPopup(rackIndex, stationIndex);
+}
+
+void StationHoverEnter(int rackIndex, int stationIndex)
+{
+    TOslStation* s = StationAt(rackIndex, stationIndex);
+    if (!s || !Form_Work)
+        return;
+    Form_Work->HoveredStation = s->State.StationNumber();
+    ShowStationDetails(rackIndex, stationIndex);
+    s = StationAt(rackIndex, stationIndex);
+    if (!s || !s->SelectBox)
+        return;
+    QFont font = s->SelectBox->font();
+    font.setBold(true);
+    s->SelectBox->setFont(font);
+    s->SelectBox->setProperty(TagProperty, 1);
+    UpdateStationPicture(rackIndex, stationIndex);
+}
+
+void StationHoverLeave(int rackIndex, int stationIndex)
+{
+    TOslStation* s = StationAt(rackIndex, stationIndex);
+    if (!s || !Form_Work)
+        return;
+    Form_Work->HoveredStation = -1;
+    if (!s->SelectBox)
+        return;
+    QFont font = s->SelectBox->font();
+    font.setBold(false);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    s->SelectBox->setFont(font);
+    s->SelectBox->setProperty(TagProperty, 0);
+    UpdateStationPicture(rackIndex, stationIndex);
+}
+
+std::pair<int, int> FindStationByPicture(const QObject* sender)
+{
+    if (!sender)
+        return {-1, -1};
+    for (int i = 0; i < static_cast<int>(RackList.size()); ++i) {
+        TOslRack* r = RackAt(i);
+        if (!r || !r->RackPanel || r->RackPanel != sender->parent())
+            continue;
+        for (int j = 0; j < static_cast<int>(r->Stations.size()); ++j)
+            if (r->Stations[static_cast<size_t>(j)].Picture == sender)
+                return {i, j};
+    }
+    return {-1, -1};
+}
+
+std::pair<int, int> FindStationBySelectBox(const QObject* sender)
+{
+    if (!sender)
+        return {-1, -1};
+    for (int i = 0; i < static_cast<int>(RackList.size()); ++i) {
+        TOslRack* r = RackAt(i);
+        if (!r || !r->RackPanel || r->RackPanel != sender->parent())
+            continue;
+        for (int j = 0; j < static_cast<int>(r->Stations.size()); ++j)
+            if (r->Stations[static_cast<size_t>(j)].SelectBox == sender)
+                return {i, j};
+    }
+    return {-1, -1};
+}
+
+void BindStationTile(Clicked_Animate::TAnimate* picture, QCheckBox* selectBox, QMenu* popup)
+{
+    if (!picture || !selectBox)
+        return;
+    const QPointer<QMenu> menu = popup;
+    QObject::connect(picture, &Clicked_Animate::TAnimate::Click, picture, [picture] {
+        const auto [i, j] = FindStationByPicture(picture);
+        if (i >= 0)
+            PictureClick(i, j);
+    });
+    QObject::connect(picture, &Clicked_Animate::TAnimate::ContextPopup, picture,
+                     [picture, menu](const QPoint& pos) {
+                         const QPoint global = picture->mapToGlobal(pos);
+                         const auto [i, j] = FindStationByPicture(picture);
+                         if (i >= 0 && PictureContextPopup(i, j))
+                             OpenStationMenu(menu, global);
+                     });
+    QObject::connect(picture, &Clicked_Animate::TAnimate::MouseEnter, picture, [picture] {
+        const auto [i, j] = FindStationByPicture(picture);
+        if (i >= 0)
+            StationHoverEnter(i, j);
+    });
+    QObject::connect(picture, &Clicked_Animate::TAnimate::MouseLeave, picture, [picture] {
+        const auto [i, j] = FindStationByPicture(picture);
+        if (i >= 0)
+            StationHoverLeave(i, j);
+    });
+
+    QObject::connect(selectBox, &QCheckBox::toggled, selectBox, [selectBox] {
+        const auto [i, j] = FindStationBySelectBox(selectBox);
+        if (i >= 0)
+            SelectBoxClick(i, j);
+    });
+    selectBox->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(selectBox, &QWidget::customContextMenuRequested, selectBox,
+                     [selectBox, menu](const QPoint& pos) {
+                         const QPoint global = selectBox->mapToGlobal(pos);
+                         const auto [i, j] = FindStationBySelectBox(selectBox);
+                         if (i >= 0 && SelectBoxContextPopup(i, j))
+                             OpenStationMenu(menu, global);
+                     });
+    if (Form_Work)
+        if (auto* watch = Form_Work->findChild<THoverWatch*>(TileHoverWatchName))
+            selectBox->installEventFilter(watch);
+}
+
+void UpdateSelectionSummary()
+{
+    if (SummaryHeld || !Form_Work)
+        return;
+    int count = 0;
+    int32_t lowest = INT32_MAX;
+    int32_t highest = INT32_MIN;
+    for (const auto& r : RackList) {
+        if (!r)
+            continue;
+        for (const TOslStation& s : r->Stations) {
+            if (!s.SelectBox || !s.SelectBox->isChecked())
+                continue;
+            ++count;
+            const int32_t n = s.State.StationNumber();
+            lowest = std::min(lowest, n);
+            highest = std::max(highest, n);
+        }
+    }
+
+    // On the table tab these two follow the table's selection.
+    if (!Form_Work->TableTabCurrent()) {
+        QAction* selected = Form_Work->miSelected;
+        QAction* properties = Form_Work->pm_StationNoSettings;
+        const QString low = QString::number(lowest);
+        const QString range = low + QStringLiteral(":") + QString::number(highest);
+        if (count == 0) {
+            selected->setEnabled(false);
+            selected->setText(UiTexts::PanelNoneSelected);
+        } else if (count == 1) {
+            selected->setEnabled(true);
+            selected->setText(UiTexts::PanelSelectedOne + low);
+            properties->setText(UiTexts::PanelStationProperties + low);
+        } else {
+            selected->setEnabled(true);
+            selected->setText(UiTexts::PanelSelectedMany + range);
+            properties->setText(UiTexts::PanelStationsProperties + range);
+        }
+    }
+
+    TCategoryButtons* bar = Form_Work->cat_Buttons;
+    for (int k = 1; k <= CommandButtonCount; ++k) {
+        QToolButton* b = bar->Button(cbCommands, k);
+        if (!b || TCategoryButtons::ImageIndex(b) == -1)
+            continue;
+        bar->SetImageIndex(b, count > 0 ? ToolImageCommandFirst + k - 1
+                                        : ToolImageCommandGreyFirst + k - 1);
+    }
+}
+
+// The details panel and the station table are not built yet: nothing to
+// refresh.
 void ShowStationDetails(int, int) {}
 void FillStationTable() {}
-void UpdateSelectionSummary() {}
