@@ -8,6 +8,7 @@
 #include "RackPanel.h"
 #include "WorkEntryPoints.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -218,6 +219,12 @@ TOslStation MakeStation(int rackIndex, const uint8_t* record, QMenu* popup)
         box->setFixedWidth(MnemoTileWidth - 6);
         box->move(picture->x() + 2, picture->y() + MnemoTileHeight / 2 - 6);
     }
+    // A check box outside a group looks through every sibling whenever it is
+    // unchecked; in a group of its own it looks at nothing else, so clearing a
+    // selection stays cheap on a panel of thousands of tiles.
+    auto* group = new QButtonGroup(box);
+    group->setExclusive(false);
+    group->addButton(box);
     s.SelectBox = box;
     // In the mnemonic diagram the tiles react to nothing.
     if (work)

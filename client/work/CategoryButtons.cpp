@@ -12,6 +12,8 @@
 namespace {
 
 const char* const ImageIndexProperty = "ImageIndex";
+// Small enough for a caption such as "Квит." under the picture.
+constexpr int CategoryButtonFontSize = 8;
 
 // Buttons of one size in rows as wide as the category allows.
 class TButtonFlow : public QLayout {
@@ -136,6 +138,9 @@ QToolButton* TCategoryButtons::AddButton(int category, const QString& caption, c
     button->setFixedSize(CategoryButtonWidth, CategoryButtonHeight);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
+    QFont font = button->font();
+    font.setPointSize(CategoryButtonFontSize);
+    button->setFont(font);
     button->setText(caption);
     button->setToolTip(hint);
     SetImageIndex(button, imageIndex);

@@ -5,7 +5,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <QPoint>
+
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 class QPoint;
 class QToolBar;
@@ -21,6 +25,17 @@ public:
     void SetOpened(bool opened);
     void SetOpenWidth(int width);
     int OpenWidth() const { return openWidth_; }
+
+    // Where the last layout put each tile, in placing order: a slot that
+    // holds the same station at the same place again needs no look at the
+    // tile's widgets.
+    struct TTileSlot {
+        int32_t Number = 0;
+        uint32_t Station = 0; // index in the Cluster's Stations
+        QPoint At;
+        bool operator==(const TTileSlot&) const = default;
+    };
+    std::vector<TTileSlot> PlacedTiles;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -57,6 +57,7 @@ void TAnimate::SetStartFrame(int frame)
     if (frame == startFrame_)
         return;
     startFrame_ = frame;
+    needsPaint_ = true;
     update();
 }
 
@@ -65,15 +66,22 @@ void TAnimate::SetColor(uint32_t color)
     if (color == color_)
         return;
     color_ = color;
+    needsPaint_ = true;
     update();
 }
 
 void TAnimate::paintEvent(QPaintEvent*)
 {
-    // The background colour shows through wherever the frame is transparent.
     QPainter p(this);
-    p.fillRect(rect(), ColorFromTColor(color_));
-    p.drawImage(0, 0, CachedStationFrame(resName_, startFrame_));
+    PaintFrame(p);
+}
+
+void TAnimate::PaintFrame(QPainter& painter)
+{
+    needsPaint_ = false;
+    // The background colour shows through wherever the frame is transparent.
+    painter.fillRect(QRect(QPoint(0, 0), size()), ColorFromTColor(color_));
+    painter.drawImage(0, 0, CachedStationFrame(resName_, startFrame_));
 }
 
 void TAnimate::mousePressEvent(QMouseEvent* event)

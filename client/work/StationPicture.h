@@ -21,6 +21,7 @@ constexpr uint32_t PictureWhite = 0xFFFFFF;
 constexpr uint32_t PictureGray = AlarmColours[etLinkLost];
 
 class QImage;
+class QPainter;
 // Frame n of a bank, drawn once and kept while the cache has room.
 const QImage& CachedStationFrame(const QString& bank, int n);
 
@@ -42,6 +43,11 @@ public:
     uint32_t Color() const { return color_; }
     void SetColor(uint32_t color);
 
+    // The colour, then the frame over it: what a repaint draws.
+    void PaintFrame(QPainter& painter);
+    // The frame or the colour changed since the last repaint.
+    bool NeedsPaint() const { return needsPaint_; }
+
 signals:
     void Click();
     void ContextPopup(const QPoint& pos);
@@ -62,6 +68,7 @@ private:
     bool transparent_ = true;
     uint32_t color_ = PictureWhite;
     bool pressed_ = false;
+    bool needsPaint_ = true;
 };
 
 } // namespace Clicked_Animate

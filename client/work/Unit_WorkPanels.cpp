@@ -34,6 +34,8 @@ constexpr int PanelFontSize = 10;
 // The tag of a station's selection box while the mouse is over its tile.
 const char* const TagProperty = "Tag";
 const QString TileHoverWatchName = QStringLiteral("TileHoverWatch");
+// The station number a tile's controls carry, for finding their station.
+const char* const StationNumberProperty = "StationNumber";
 
 // Select-all checks many boxes; the summary is counted once, at the end.
 bool SummaryHeld = false;
@@ -154,8 +156,13 @@ void TForm_Work::CreatePanels()
 
 bool TForm_Work::TableTabCurrent() const
 {
-    const auto* tabs = findChild<QTabWidget*>(QStringLiteral("pc_ShowMode"));
-    return tabs && tabs->currentIndex() == 1;
+    // The page control holds the Cluster panels' page: it is found among the
+    // page's ancestors without a search through every tile.
+    for (QWidget* w = ts_Racks ? ts_Racks->parentWidget() : nullptr; w; w = w->parentWidget())
+        if (const auto* tabs = qobject_cast<QTabWidget*>(w);
+            tabs && tabs->objectName() == QStringLiteral("pc_ShowMode"))
+            return tabs->currentIndex() == 1;
+    return false;
 }
 
 void BuildRackPanel(int rackIndex, QWidget* owner)
@@ -234,8 +241,11 @@ void DestroyRackPanel(int rackIndex)
     TOslRack* r = RackAt(rackIndex);
     if (!r)
         return;
+    // Counted once, below, rather than after every station.
+    SummaryHeld = true;
     for (int j = static_cast<int>(r->Stations.size()) - 1; j >= 0; --j)
         RemoveStation(rackIndex, j);
+    SummaryHeld = false;
     FreeWidget(r->CollapseButton);
     FreeWidget(r->SelectAllBox);
     FreeWidget(r->NumberLabel);
@@ -258,6 +268,10 @@ void RemoveStation(int rackIndex, int stationIndex)
     FreeWidget(s.SelectBox);
     FreeWidget(s.Picture);
     r->EraseStation(stationIndex);
+    // Later stations moved down one place, and a new station may take a
+    // removed one's number: the next layout looks at every tile again.
+    if (auto* panel = qobject_cast<TRackPanel*>(r->RackPanel.data()))
+        panel->PlacedTiles.clear();
     UpdateSelectionSummary();
 }
 
@@ -266,41 +280,58 @@ void ArrangeRackStations(int rackIndex)
     TOslRack* r = RackAt(rackIndex);
     if (!r || r->Stations.empty() || !r->RackPanel)
         return;
-    // Placing order only; equal numbers keep their order of discovery.
-    std::vector<size_t> order(r->Stations.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::stable_sort(order.begin(), order.end(), [r](size_t a, size_t b) {
-        return r->Stations[a].State.StationNumber() < r->Stations[b].State.StationNumber();
-    });
+    // Placing order only; equal numbers keep their order of discovery. The
+    // keys are sorted apart from the records, which are large.
+    std::vector<std::pair<int32_t, uint32_t>> order;
+    order.reserve(r->Stations.size());
+    for (size_t j = 0; j < r->Stations.size(); ++j)
+        order.emplace_back(r->Stations[j].State.StationNumber(), static_cast<uint32_t>(j));
+    std::sort(order.begin(), order.end());
 
     const bool work = MnemoMode == 0;
     const int tileWidth = work ? TileWidth : MnemoTileWidth;
     const int tileHeight = work ? TileHeight : MnemoTileHeight;
     // A work-window panel is laid out for its open width even while collapsed,
     // so reopening it shows whole rows.
-    const auto* rackPanel = qobject_cast<TRackPanel*>(r->RackPanel.data());
+    auto* rackPanel = qobject_cast<TRackPanel*>(r->RackPanel.data());
     const int clientWidth =
         work && rackPanel ? StationsInRackHoriz() * TileWidth : r->RackPanel->width();
     int left = 0;
     const int firstTop = r->RackToolBar ? r->RackToolBar->height() : 0;
     int top = firstTop;
     int bottom = firstTop;
-    for (size_t j : order) {
-        TOslStation& s = r->Stations[j];
-        if (!s.Picture || !s.SelectBox)
-            continue;
-        if (s.Picture->isHidden())
-            s.Picture->show();
-        if (s.SelectBox->isHidden())
-            s.SelectBox->show();
-        if (s.Picture->pos() != QPoint(left, top)) {
-            s.Picture->move(left, top);
-            if (work) {
-                s.SelectBox->setFixedWidth(TileWidth - 6);
-                s.SelectBox->move(left + 2, top + TileHeight / 2);
-            } else {
-                s.SelectBox->setFixedWidth(MnemoTileWidth - 6);
-                s.SelectBox->move(left + 2, top + MnemoTileHeight / 2 - 6);
+    std::vector<TRackPanel::TTileSlot> placed;
+    placed.reserve(order.size());
+    const std::vector<TRackPanel::TTileSlot> none;
+    const std::vector<TRackPanel::TTileSlot>& before = rackPanel ? rackPanel->PlacedTiles : none;
+    for (const auto& [number, j] : order) {
+        const size_t slot = placed.size();
+        placed.push_back({number, j, QPoint(left, top)});
+        const bool inPlace = slot < before.size() && before[slot] == placed.back();
+        if (!inPlace) {
+            TOslStation& s = r->Stations[j];
+            Clicked_Animate::TAnimate* picture = s.Picture.data();
+            QCheckBox* box = s.SelectBox.data();
+            if (!picture || !box) {
+                placed.pop_back();
+                continue;
+            }
+            // A tile's two controls are created hidden and shown together
+            // here, so only a hidden picture needs a look at its box.
+            if (picture->isHidden()) {
+                picture->show();
+                if (box->isHidden())
+                    box->show();
+            }
+            if (picture->pos() != QPoint(left, top)) {
+                picture->move(left, top);
+                if (work) {
+                    box->setFixedWidth(TileWidth - 6);
+                    box->move(left + 2, top + TileHeight / 2);
+                } else {
+                    box->setFixedWidth(MnemoTileWidth - 6);
+                    box->move(left + 2, top + MnemoTileHeight / 2 - 6);
+                }
             }
         }
         bottom = std::max(bottom, top + tileHeight);
@@ -311,6 +342,8 @@ void ArrangeRackStations(int rackIndex)
         }
     }
     r->RackPanel->setMinimumHeight(bottom);
+    if (rackPanel)
+        rackPanel->PlacedTiles = std::move(placed);
 }
 
 void ConnectBoxClick(int rackIndex)
@@ -411,7 +444,13 @@ void StationHoverLeave(int rackIndex, int stationIndex)
     UpdateStationPicture(rackIndex, stationIndex);
 }
 
-std::pair<int, int> FindStationByPicture(const QObject* sender)
+namespace {
+
+// The Cluster whose panel is the control's parent, and the station whose
+// control it is: found through the number index, or by a scan where two
+// stations share a number.
+template <typename Member>
+std::pair<int, int> FindStationByControl(const QObject* sender, Member member)
 {
     if (!sender)
         return {-1, -1};
@@ -419,26 +458,27 @@ std::pair<int, int> FindStationByPicture(const QObject* sender)
         TOslRack* r = RackAt(i);
         if (!r || !r->RackPanel || r->RackPanel != sender->parent())
             continue;
+        const QVariant number = sender->property(StationNumberProperty);
+        const int guess = number.isValid() ? r->StationIndex(number.toInt()) : -1;
+        if (guess >= 0 && r->Stations[static_cast<size_t>(guess)].*member == sender)
+            return {i, guess};
         for (int j = 0; j < static_cast<int>(r->Stations.size()); ++j)
-            if (r->Stations[static_cast<size_t>(j)].Picture == sender)
+            if (r->Stations[static_cast<size_t>(j)].*member == sender)
                 return {i, j};
     }
     return {-1, -1};
 }
 
+} // namespace
+
+std::pair<int, int> FindStationByPicture(const QObject* sender)
+{
+    return FindStationByControl(sender, &TOslStation::Picture);
+}
+
 std::pair<int, int> FindStationBySelectBox(const QObject* sender)
 {
-    if (!sender)
-        return {-1, -1};
-    for (int i = 0; i < static_cast<int>(RackList.size()); ++i) {
-        TOslRack* r = RackAt(i);
-        if (!r || !r->RackPanel || r->RackPanel != sender->parent())
-            continue;
-        for (int j = 0; j < static_cast<int>(r->Stations.size()); ++j)
-            if (r->Stations[static_cast<size_t>(j)].SelectBox == sender)
-                return {i, j};
-    }
-    return {-1, -1};
+    return FindStationByControl(sender, &TOslStation::SelectBox);
 }
 
 void BindStationTile(Clicked_Animate::TAnimate* picture, QCheckBox* selectBox, QMenu* popup)
@@ -446,6 +486,9 @@ void BindStationTile(Clicked_Animate::TAnimate* picture, QCheckBox* selectBox, Q
     if (!picture || !selectBox)
         return;
     const QPointer<QMenu> menu = popup;
+    const int number = selectBox->text().toInt();
+    picture->setProperty(StationNumberProperty, number);
+    selectBox->setProperty(StationNumberProperty, number);
     QObject::connect(picture, &Clicked_Animate::TAnimate::Click, picture, [picture] {
         const auto [i, j] = FindStationByPicture(picture);
         if (i >= 0)
@@ -470,6 +513,9 @@ void BindStationTile(Clicked_Animate::TAnimate* picture, QCheckBox* selectBox, Q
     });
 
     QObject::connect(selectBox, &QCheckBox::toggled, selectBox, [selectBox] {
+        // Select-all counts once at its end.
+        if (SummaryHeld)
+            return;
         const auto [i, j] = FindStationBySelectBox(selectBox);
         if (i >= 0)
             SelectBoxClick(i, j);

@@ -80,7 +80,10 @@ void UpdateStationPicture(int rackIndex, int stationIndex)
     // A lost link freezes the picture as it was.
     if (s->Picture->Color() == PictureGray)
         return;
-    const bool hovered = s->SelectBox && s->SelectBox->property("Tag").toInt() == 1;
+    // Only the station numbered as the hovered one can carry the hover tag;
+    // the others are spared the property lookup on every tick.
+    const bool hovered = s->SelectBox && s->State.StationNumber() == Form_Work->HoveredStation &&
+                         s->SelectBox->property("Tag").toInt() == 1;
     const bool selected = s->SelectBox && s->SelectBox->isChecked();
     s->Picture->SetStartFrame(
         StationFrameIndex(s->State, s->Alarms, TileMark(hovered, selected), Form_Work->BlinkPhase()));

@@ -151,6 +151,20 @@ TEST_F(Layout, TilesAlreadyInPlaceAreNotTouched)
               Number(1).Picture->pos() + QPoint(2, TileHeight / 2));
 }
 
+TEST_F(Layout, StationsThatReturnAfterAnEmptyReplyAreShownInTheirPlaces)
+{
+    Reply(std::vector<int32_t>{1, 2, 3});
+    Reply(std::vector<int32_t>{});
+    ASSERT_TRUE(R().Stations.empty());
+    Reply(std::vector<int32_t>{1, 2, 3});
+    const int top = R().RackToolBar->height();
+    for (int32_t n : {1, 2, 3}) {
+        EXPECT_FALSE(Number(n).Picture->isHidden()) << n;
+        EXPECT_FALSE(Number(n).SelectBox->isHidden()) << n;
+        EXPECT_EQ(Number(n).Picture->pos(), QPoint((n - 1) * TileWidth, top)) << n;
+    }
+}
+
 using Summary = PanelTest;
 
 TEST_F(Summary, CaptionsAndCommandImagesFollowTheSelection)
@@ -249,7 +263,7 @@ TEST_F(Summary, OnTheTableTabTheSelectionItemsAreLeftToTheTable)
 {
     auto* tabs = new QTabWidget(Form_Work);
     tabs->setObjectName(QStringLiteral("pc_ShowMode"));
-    tabs->addTab(new QWidget, QStringLiteral("Контейнер"));
+    tabs->addTab(Form_Work->ts_Racks, QStringLiteral("Контейнер"));
     tabs->addTab(new QWidget, QStringLiteral("Таблица Станций"));
     tabs->setCurrentIndex(1);
     Reply(std::vector<int32_t>{3});
