@@ -175,6 +175,7 @@ void BM_AnimatingWorkWindowCpu(benchmark::State& state)
         }
         const QSize size = Form_Work->size();
         const double animating = CpuPercentWhileRunning(seconds);
+        state.counters["stations"] = static_cast<double>(RackList[0]->Stations.size());
         Form_Work->FormClose();
         Form_Work->hide();
 
@@ -186,7 +187,6 @@ void BM_AnimatingWorkWindowCpu(benchmark::State& state)
 
         state.counters["work_window_cpu_percent"] = animating;
         state.counters["idle_window_cpu_percent"] = idleCpu;
-        state.counters["stations"] = static_cast<double>(RackList[0]->Stations.size());
 
         ReleaseRack(i);
         RackList.pop_back();
