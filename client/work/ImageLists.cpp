@@ -6,7 +6,7 @@
 namespace {
 
 constexpr int RackIconSize = 16;
-constexpr int ToolImageSize = 24;
+constexpr int ToolImageSize = 20;
 
 // The pictogram of a selection criterion or a command: a coloured plate with a
 // short sign on it.
@@ -55,7 +55,7 @@ QPixmap Plate(const TToolGlyph& glyph)
     p.drawRoundedRect(QRectF(1.5, 1.5, ToolImageSize - 3, ToolImageSize - 3), 4, 4);
     QFont font = p.font();
     font.setBold(true);
-    font.setPixelSize(glyph.sign.size() > 1 ? 10 : 14);
+    font.setPixelSize(glyph.sign.size() > 1 ? 9 : 12);
     p.setFont(font);
     p.setPen(Qt::white);
     p.drawText(QRect(0, 0, ToolImageSize, ToolImageSize), Qt::AlignCenter, glyph.sign);
@@ -87,8 +87,8 @@ QPixmap ResetImage()
     p.setBrush(Qt::white);
     p.drawRect(QRectF(3.5, 3.5, ToolImageSize - 7, ToolImageSize - 7));
     p.setPen(QPen(QColor(200, 30, 30), 2.5));
-    p.drawLine(QPointF(7, 7), QPointF(ToolImageSize - 7, ToolImageSize - 7));
-    p.drawLine(QPointF(7, ToolImageSize - 7), QPointF(ToolImageSize - 7, 7));
+    p.drawLine(QPointF(6, 6), QPointF(ToolImageSize - 6, ToolImageSize - 6));
+    p.drawLine(QPointF(6, ToolImageSize - 6), QPointF(ToolImageSize - 6, 6));
     return pixmap;
 }
 
@@ -103,9 +103,10 @@ QPixmap AcknowledgeImage()
     p.drawEllipse(QRectF(1.5, 1.5, ToolImageSize - 3, ToolImageSize - 3));
     p.setPen(QPen(QColor(20, 120, 40), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     QPainterPath tick;
-    tick.moveTo(6, 12);
-    tick.lineTo(10.5, 17);
-    tick.lineTo(18, 7);
+    const double u = ToolImageSize / 24.0;
+    tick.moveTo(6 * u, 12 * u);
+    tick.lineTo(10.5 * u, 17 * u);
+    tick.lineTo(18 * u, 7 * u);
     p.drawPath(tick);
     return pixmap;
 }
