@@ -10,7 +10,7 @@ PACKAGES=(
   libgl-dev libqt6opengl6-dev libxkbcommon-dev libvulkan-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libssl-dev
-  xvfb xauth x11-utils imagemagick
+  xvfb xauth x11-utils imagemagick xdotool
   fonts-dejavu-core
 )
 

@@ -8,6 +8,7 @@
 #include "RackPanel.h"
 #include "WorkEntryPoints.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -186,7 +187,6 @@ void ReleaseRack(int rackIndex)
 
 TOslStation MakeStation(int rackIndex, const uint8_t* record, QMenu* popup)
 {
-    Q_UNUSED(popup); // the tiles' menu is opened by their context handlers
     TOslStation s;
     s.State = TStationState::FromBytes(record);
     s.Seen = true;
@@ -219,7 +219,16 @@ TOslStation MakeStation(int rackIndex, const uint8_t* record, QMenu* popup)
         box->setFixedWidth(MnemoTileWidth - 6);
         box->move(picture->x() + 2, picture->y() + MnemoTileHeight / 2 - 6);
     }
+    // A check box outside a group looks through every sibling whenever it is
+    // unchecked; in a group of its own it looks at nothing else, so clearing a
+    // selection stays cheap on a panel of thousands of tiles.
+    auto* group = new QButtonGroup(box);
+    group->setExclusive(false);
+    group->addButton(box);
     s.SelectBox = box;
+    // In the mnemonic diagram the tiles react to nothing.
+    if (work)
+        BindStationTile(picture, box, popup);
     return s;
 }
 

@@ -468,6 +468,11 @@ inline const QString PanelSelectedOne = QStringLiteral("Выбранная ");
 inline const QString PanelSelectedMany = QStringLiteral("Выбранные ");
 inline const QString AlarmLineStation = QStringLiteral("Станция ");
 inline const QString AlarmLineCluster = QStringLiteral(" (Кластер ");
+inline const QString CategorySelection = QStringLiteral("Выделение");
+inline const QString CategoryCommands = QStringLiteral("Управление");
+inline const QString CategoryClusters = QStringLiteral("Кластеры");
+inline const QString AcknowledgeCaption = QStringLiteral("Квит.");
+inline const QString AcknowledgeHint = QStringLiteral("Квитировать все ошибки");
 
 // Selection by criteria.
 inline const QString SelectByNumber = QStringLiteral("по номеру");

@@ -120,6 +120,7 @@ void TForm_Connection::tb_ToWorkClick()
     if (MnemoMode == 0)
         PlacePanelsInClusterOrder();
     PrepareWorkWindow();
+    StartRackWork();
 
     // Kept in the send queue, so every polling tick asks again; a second
     // "К работе" finds it queued and adds nothing.

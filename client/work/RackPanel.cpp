@@ -1,5 +1,7 @@
 #include "RackPanel.h"
 
+#include "StationPicture.h"
+
 #include <QToolBar>
 
 TRackPanel::TRackPanel(QWidget* parent) : QWidget(parent)
@@ -11,6 +13,19 @@ void TRackPanel::SetToolBar(QToolBar* toolBar)
 {
     toolBar_ = toolBar;
     PlaceToolBar();
+}
+
+void TRackPanel::SetOpenWidth(int width)
+{
+    openWidth_ = width;
+    if (opened_)
+        setFixedWidth(width);
+}
+
+void TRackPanel::SetOpened(bool opened)
+{
+    opened_ = opened;
+    setFixedWidth(opened ? openWidth_ : TileWidth);
 }
 
 void TRackPanel::resizeEvent(QResizeEvent* event)

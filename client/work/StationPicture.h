@@ -1,6 +1,8 @@
 #pragma once
 // A station's picture tile: one still frame of a bank of station pictures on a
 // background colour that shows the station's worst alarm. It is never played.
+#include "CommonTexts.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -15,6 +17,13 @@ inline const QString WorkPictureBank = QStringLiteral("ZARN_AVI");
 inline const QString MnemoPictureBank = QStringLiteral("ZARNMNEMO_AVI");
 
 constexpr uint32_t PictureWhite = 0xFFFFFF;
+// Gray freezes a picture: the lost-link colour.
+constexpr uint32_t PictureGray = AlarmColours[etLinkLost];
+
+class QImage;
+class QPainter;
+// Frame n of a bank, drawn once and kept while the cache has room.
+const QImage& CachedStationFrame(const QString& bank, int n);
 
 namespace Clicked_Animate {
 
@@ -33,6 +42,11 @@ public:
     // Background colour as a TColor (0x00BBGGRR).
     uint32_t Color() const { return color_; }
     void SetColor(uint32_t color);
+
+    // The colour, then the frame over it: what a repaint draws.
+    void PaintFrame(QPainter& painter);
+    // The frame or the colour changed since the last repaint.
+    bool NeedsPaint() const { return needsPaint_; }
 
 signals:
     void Click();
@@ -54,6 +68,7 @@ private:
     bool transparent_ = true;
     uint32_t color_ = PictureWhite;
     bool pressed_ = false;
+    bool needsPaint_ = true;
 };
 
 } // namespace Clicked_Animate

@@ -2,6 +2,7 @@
 
 #include "ClusterSocket.h"
 #include "Unit_Connection.h"
+#include "Unit_Login.h"
 #include "Unit_container.h"
 #include "Unit_protocol.h"
 #include "WorkEntryPoints.h"
@@ -24,6 +25,7 @@ constexpr int WorkClientHeight = 671;
 constexpr int WorkMinimumWidth = 1284;
 constexpr int WorkMinimumHeight = 420;
 constexpr int LogInitialHeight = 160;
+constexpr int MnemoPanelHeight = 150;
 } // namespace
 
 TForm_Work::TForm_Work(QWidget* parent) : QMainWindow(parent)
@@ -36,7 +38,17 @@ TForm_Work::TForm_Work(QWidget* parent) : QMainWindow(parent)
     MainSplitter->setObjectName(QStringLiteral("MainSplitter"));
     setCentralWidget(MainSplitter);
 
-    scrlB = new QScrollArea(MainSplitter);
+    ts_Racks = new QWidget(MainSplitter);
+    ts_Racks->setObjectName(QStringLiteral("ts_Racks"));
+    auto* racksLayout = new QVBoxLayout(ts_Racks);
+    racksLayout->setContentsMargins(0, 0, 0, 0);
+    racksLayout->setSpacing(0);
+    MnemoPanel = new QWidget(ts_Racks);
+    MnemoPanel->setObjectName(QStringLiteral("MnemoPanel"));
+    MnemoPanel->setFixedHeight(MnemoPanelHeight);
+    racksLayout->addWidget(MnemoPanel);
+
+    scrlB = new QScrollArea(ts_Racks);
     scrlB->setObjectName(QStringLiteral("scrlB"));
     scrlB->setWidgetResizable(true);
     RackArea = new QWidget;
@@ -45,20 +57,24 @@ TForm_Work::TForm_Work(QWidget* parent) : QMainWindow(parent)
     RackAreaLayout->setContentsMargins(0, 0, 0, 0);
     RackAreaLayout->addStretch(1);
     scrlB->setWidget(RackArea);
+    racksLayout->addWidget(scrlB, 1);
     PopupMenu_Station = new QMenu(this);
     PopupMenu_Station->setObjectName(QStringLiteral("PopupMenu_Station"));
 
     LogPanel = new QWidget(MainSplitter);
     LogPanel->setObjectName(QStringLiteral("LogPanel"));
-    MainSplitter->addWidget(scrlB);
+    MainSplitter->addWidget(ts_Racks);
     MainSplitter->addWidget(LogPanel);
     // The Cluster panels take the room; the log keeps a strip at the bottom.
     MainSplitter->setStretchFactor(0, 1);
     MainSplitter->setStretchFactor(1, 0);
     MainSplitter->setSizes({WorkClientHeight - LogInitialHeight, LogInitialHeight});
 
-    CreatePanels();
     CreateLog();
+    CreateMenus();
+    CreateCategoryButtons();
+    CreatePictures();
+    CreatePanels();
 
     Timer_BufferChecker = new QTimer(this);
     Timer_BufferChecker->setObjectName(QStringLiteral("Timer_BufferChecker"));
@@ -69,6 +85,7 @@ TForm_Work::TForm_Work(QWidget* parent) : QMainWindow(parent)
 
 TForm_Work::~TForm_Work()
 {
+    ApplyWorkAccessRights = previousAccessRights_;
     if (Form_Work == this)
         Form_Work = nullptr;
 }
@@ -86,10 +103,11 @@ void TForm_Work::Timer_BufferCheckerTimer()
 
 void TForm_Work::FormClose()
 {
-    if (Form_Connection) {
+    if (Form_Connection)
         Form_Connection->Timer_SynchroQuant->stop();
+    Timer_StationAnim->stop();
+    if (Form_Connection)
         Form_Connection->Timer_NotCriticalMsgs->stop();
-    }
     // No events run meanwhile: nothing touches the panels until they go.
     QThread::msleep(WorkCloseSettleMs);
     for (int i = static_cast<int>(RackList.size()) - 1; i >= 0; --i)

@@ -7,7 +7,12 @@
 
 #include <cstdint>
 
+class QCheckBox;
+class QMenu;
 class QWidget;
+namespace Clicked_Animate {
+class TAnimate;
+}
 
 // Appends one timed line to the operation log. The first argument is the work
 // window, which callers pass and the log does not use.
@@ -30,5 +35,13 @@ void ArrangeRackStations(int rackIndex);
 void ShowStationDetails(int rackIndex, int stationIndex);
 // Rebuilds the station table from RackList.
 void FillStationTable();
-// Recounts the selection and updates captions.
+// Recounts the selection and updates captions and command-button images.
 void UpdateSelectionSummary();
+
+// The station constructor, in the work window only: binds a tile's picture and
+// selection box to the panel handlers; both open popup on a right click.
+void BindStationTile(Clicked_Animate::TAnimate* picture, QCheckBox* selectBox, QMenu* popup);
+
+// "К работе": the command buttons start greyed, no station is under the
+// mouse, and the pictures run.
+void StartRackWork();
