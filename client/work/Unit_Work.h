@@ -1,22 +1,35 @@
 #pragma once
-// The work window: Cluster panels and station pictures, the station table and
-// the operation log. Its parts are built by the files of this folder that own
-// them (the log, the panels), each through one Create... call.
+// The work window: the "Контейнер" tab with the details panel and the Cluster
+// panels, the "Таблица Станций" tab, the operation log and the menus. Its
+// parts are built by the files of this folder that own them (the log, the
+// panels, the details), each through one Create... call.
 #include <QMainWindow>
+
+#include <functional>
 
 constexpr int BufferCheckerIntervalMs = 1000;
 // The pause between stopping the timers and destroying the panels when the
 // work with the Clusters ends.
 constexpr int WorkCloseSettleMs = 500;
+constexpr int MnemoPanelHeightPx = 150;
 
+// Tabs of pc_ShowMode.
+constexpr int RacksTabIndex = 0;
+constexpr int TableTabIndex = 1;
+
+class QAction;
 class QCloseEvent;
+class QHBoxLayout;
 class QMenu;
+class QMenuBar;
 class QScrollArea;
 class QSplitter;
+class QTabWidget;
 class QTimer;
 class QToolButton;
 class QVBoxLayout;
 class TLogView;
+class TStationDetails;
 
 class TForm_Work : public QMainWindow {
     Q_OBJECT
@@ -24,14 +37,29 @@ public:
     explicit TForm_Work(QWidget* parent = nullptr);
     ~TForm_Work() override;
 
-    // Upper part: the Cluster panels live in scrlB (work mode).
+    QMenuBar* MainMenu_Work = nullptr;
+    QMenu* miWork = nullptr; // "Работа"
+    QAction* miSettings = nullptr;
+    QAction* miExit = nullptr;
+    QMenu* miStations = nullptr; // "Станции": the operations, then miSelect
+    QMenu* miSelect = nullptr;
+    QMenu* PopupMenu_Station = nullptr;
+
+    // Upper part: the two tabs; lower part: the log.
     QSplitter* MainSplitter = nullptr;
+    QTabWidget* pc_ShowMode = nullptr;
+    QWidget* ts_Racks = nullptr;
+    QWidget* ts_Table = nullptr;
+    // The strip above the Cluster panels: the category buttons, then the
+    // details panel at its right.
+    QWidget* MnemoPanel = nullptr;
+    QHBoxLayout* MnemoPanelLayout = nullptr;
+    TStationDetails* GridPanel1 = nullptr;
+    // The Cluster panels live in scrlB (work mode).
     QScrollArea* scrlB = nullptr;
     QWidget* RackArea = nullptr; // scrlB's contents; panels stack here
     QVBoxLayout* RackAreaLayout = nullptr;
-    QMenu* PopupMenu_Station = nullptr;
 
-    // Lower part: the operation log and its tool bar.
     QWidget* LogPanel = nullptr;
     TLogView* m_Msgs = nullptr;
     QToolButton* tb_MemoAutoScroll = nullptr;
@@ -39,19 +67,41 @@ public:
     // Runs from program start, also while the window is hidden.
     QTimer* Timer_BufferChecker = nullptr;
 
+    // StationNumber of the station under the mouse, -1 when none.
+    int HoveredStation = -1;
+
+    // The station table's share of a switch to its tab while it has rows:
+    // the selection captions follow the table's selection.
+    std::function<void()> TableTabSelectionCaptions;
+
     // Reads what waits on every permitted Cluster's control connection.
     void Timer_BufferCheckerTimer();
     // The end of the work with the Clusters, from this window or the
     // mnemonic one: timers off, panels destroyed, the start window shown and
     // the connection window closed. Clusters and sockets stay.
     void FormClose();
+    void miExitClick();
+    void miSettingsClick();
+    void pc_ShowModeChange(int index);
+    // The full right's share of this window.
+    void ApplyAccessRights(bool full);
+    // The first tab, as code sets it: no tab-change handling runs.
+    void ShowFirstTab();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void CreateMenus();
+    void CreateTabs();
     void CreateLog();    // Unit_WorkLog.cpp
     void CreatePanels(); // Unit_WorkPanels.cpp
+    void MinimizeApplication();
+    bool minimizing_ = false;
 };
 
 extern TForm_Work* Form_Work;
+
+// The station pictures' timer on or off (a no-op while no such timer exists).
+void SetStationAnimation(bool on);
