@@ -69,9 +69,16 @@ void TForm_Timeout::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
 }
 
+void TForm_Timeout::EndWait()
+{
+    endingWait_ = true;
+    close();
+    endingWait_ = false;
+}
+
 void TForm_Timeout::closeEvent(QCloseEvent* event)
 {
-    if (event->spontaneous()) {
+    if (!endingWait_) {
         event->ignore();
         b_TimeoutStopClick();
         return;

@@ -25,12 +25,17 @@ public:
 
     void FormShow();
     void b_TimeoutStopClick();
+    // The way a wait that is over closes the window (hide() does as well).
+    void EndWait();
 
 protected:
     void showEvent(QShowEvent* event) override;
-    // The close box aborts the wait like the button; the wait itself closes
-    // the window.
+    // Any other close is the operator's close box: it aborts the wait like
+    // the button and leaves the window to the wait.
     void closeEvent(QCloseEvent* event) override;
+
+private:
+    bool endingWait_ = false;
 };
 
 extern TForm_Timeout* Form_Timeout;
