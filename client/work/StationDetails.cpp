@@ -64,14 +64,12 @@ TStationDetails::TStationDetails(QWidget* parent) : QFrame(parent)
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(0);
-    int width = 0;
-    for (int c = 0; c < 4; ++c) {
+    // The columns widen where this font's captions need more room.
+    for (int c = 0; c < 4; ++c)
         grid->setColumnMinimumWidth(c, DetailsColumnWidthPx[c]);
-        width += DetailsColumnWidthPx[c];
-    }
     for (int r = 0; r < DetailsRowCount; ++r)
         grid->setRowMinimumHeight(r, DetailsRowHeightPx);
-    setFixedSize(width, DetailsRowCount * DetailsRowHeightPx);
+    setFixedHeight(DetailsRowCount * DetailsRowHeightPx);
 
     QLabel* number = AddCaption(QStringLiteral("№ Станции:"), 0, 0);
     lbl_StatNo = AddValue("lbl_StatNo", 0, 1);
