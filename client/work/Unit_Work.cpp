@@ -35,8 +35,8 @@ TForm_Work* Form_Work = nullptr;
 namespace {
 constexpr int WorkClientWidth = 1284;
 constexpr int WorkClientHeight = 671;
-constexpr int WorkMinimumWidth = 1292;
-constexpr int WorkMinimumHeight = 457;
+constexpr int WorkMinimumWidth = 1284;
+constexpr int WorkMinimumHeight = 420;
 constexpr int LogInitialHeight = 160;
 
 const QString MenuWorkCaption = QStringLiteral("Работа");
