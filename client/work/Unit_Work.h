@@ -1,8 +1,8 @@
 #pragma once
 // The work window: the "Контейнер" tab with the details panel and the Cluster
-// panels, the "Таблица Станций" tab, the operation log and the menus. Its
-// parts are built by the files of this folder that own them (the log, the
-// panels, the details), each through one Create... call.
+// panels, the "Таблица Станций" tab, the operation log and the menus. The log
+// and the panels are built by the files of this folder that own them, each
+// through one Create... call; the details panel is a widget of its own.
 #include <QMainWindow>
 
 #include <functional>
