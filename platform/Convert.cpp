@@ -1,5 +1,6 @@
 #include "Convert.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cmath>
@@ -94,6 +95,26 @@ QString FloatText(double value)
 QString FloatFixedText(double value, int decimals)
 {
     QString s = QString::number(value, 'f', decimals);
+    s.replace(QLatin1Char('.'), QLatin1Char(','));
+    return s;
+}
+
+QString FloatToStrExponent(double value, int digits)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    // A double holds no more than 17 significant digits.
+    const int decimals = std::clamp(digits, 1, 17) - 1;
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*E", decimals, value);
+    QString s = QString::fromLatin1(buf);
+    // "8.19E+06" -> "8,19E+6"
+    const qsizetype e = s.indexOf(QLatin1Char('E'));
+    qsizetype firstDigit = e + 2;
+    while (firstDigit < s.size() - 1 && s.at(firstDigit) == QLatin1Char('0'))
+        s.remove(firstDigit, 1);
     s.replace(QLatin1Char('.'), QLatin1Char(','));
     return s;
 }

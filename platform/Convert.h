@@ -31,6 +31,10 @@ QString DateTimeText(double dayCount);
 QString FloatText(double value);
 // A fixed number of decimals, "," as the separator.
 QString FloatFixedText(double value, int decimals);
+// Exponent form with `digits` significant digits, "," as the separator, a
+// signed exponent without leading zeros: 8192000 with 3 gives "8,19E+6",
+// 2.5e-9 "2,50E-9". NaN and the infinities give "NAN", "INF" and "-INF".
+QString FloatToStrExponent(double value, int digits);
 // Accepts "," or "." as the separator; nullopt for anything that is no number.
 std::optional<double> ParseFloat(const QString& text);
 

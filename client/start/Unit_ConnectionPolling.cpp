@@ -8,6 +8,7 @@
 #include "LinkOutput.h"
 #include "LogView.h"
 #include "Protocol.h"
+#include "StationDetails.h"
 #include "StationPicture.h"
 #include "Unit_Mnemo.h"
 #include "Unit_Work.h"
@@ -17,7 +18,9 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QMenuBar>
 #include <QPointer>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <algorithm>
@@ -108,9 +111,18 @@ void TForm_Connection::PrepareWorkWindow()
 {
     if (!Form_Work)
         return;
-    // The mnemonic level has no operation log.
-    if (Form_Work->m_Msgs)
-        Form_Work->m_Msgs->setVisible(CurrentAccessLevel != lvlMnemo);
+    Form_Work->ShowFirstTab();
+    // The mnemonic level sees the panels only: no menus, details, log or table.
+    const bool above = CurrentAccessLevel != lvlMnemo;
+    Form_Work->MainMenu_Work->setVisible(above);
+    Form_Work->MnemoPanel->setVisible(above);
+    Form_Work->m_Msgs->setVisible(above);
+    {
+        // Hiding the current tab moves to another: that is no operator's choice.
+        const QSignalBlocker block(Form_Work->pc_ShowMode);
+        Form_Work->pc_ShowMode->setTabVisible(TableTabIndex, above);
+    }
+    Form_Work->GridPanel1->SetLastStateRowsVisible(CurrentAccessLevel == lvlDeveloper);
 }
 
 void TForm_Connection::tb_ToWorkClick()

@@ -1,7 +1,8 @@
 #pragma once
-// The work window: Cluster panels and station pictures, the station table and
-// the operation log. Its parts are built by the files of this folder that own
-// them (the log, the panels), each through one Create... call.
+// The work window: the "Контейнер" tab with the details panel and the Cluster
+// panels, the "Таблица Станций" tab, the operation log and the menus. The log
+// and the panels are built by the files of this folder that own them, each
+// through one Create... call; the details panel is a widget of its own.
 #include <QMainWindow>
 
 #include <functional>
@@ -11,19 +12,28 @@ constexpr int StationAnimIntervalMs = 750;
 // The pause between stopping the timers and destroying the panels when the
 // work with the Clusters ends.
 constexpr int WorkCloseSettleMs = 500;
+constexpr int MnemoPanelHeightPx = 150;
 
 class QAbstractButton;
+// Tabs of pc_ShowMode.
+constexpr int RacksTabIndex = 0;
+constexpr int TableTabIndex = 1;
+
 class QAction;
 class QCloseEvent;
+class QHBoxLayout;
 class QMenu;
+class QMenuBar;
 class QScrollArea;
 class QSplitter;
+class QTabWidget;
 class QTimer;
 class QToolButton;
 class QVBoxLayout;
 class TCategoryButtons;
 class TImageList;
 class TLogView;
+class TStationDetails;
 
 class TForm_Work : public QMainWindow {
     Q_OBJECT
@@ -31,35 +41,52 @@ public:
     explicit TForm_Work(QWidget* parent = nullptr);
     ~TForm_Work() override;
 
-    // Upper part: the category buttons above the Cluster panels, which live
-    // in scrlB (work mode).
+    QMenuBar* MainMenu_Work = nullptr;
+    QMenu* miWork = nullptr; // "Работа"
+    QAction* miSettings = nullptr;
+    QAction* miExit = nullptr;
+    QMenu* miStations = nullptr; // "Станции": miSelected with the operations, then miSelect
+    QMenu* miSelect = nullptr;
+    QAction* miSelected = nullptr;           // the "Станции" menu's selection item
+    QMenu* PopupMenu_Station = nullptr;
+    QAction* pm_StationNoSettings = nullptr; // first in PopupMenu_Station, kept hidden
+
+    // Upper part: the two tabs; lower part: the log.
     QSplitter* MainSplitter = nullptr;
+    QTabWidget* pc_ShowMode = nullptr;
     QWidget* ts_Racks = nullptr;
+    QWidget* ts_Table = nullptr;
+    // The strip above the Cluster panels: the category buttons, then the
+    // details panel at its right.
     QWidget* MnemoPanel = nullptr;
+    QHBoxLayout* MnemoPanelLayout = nullptr;
     TCategoryButtons* cat_Buttons = nullptr;
+    TStationDetails* GridPanel1 = nullptr;
+    // The Cluster panels live in scrlB (work mode).
     QScrollArea* scrlB = nullptr;
     QWidget* RackArea = nullptr; // scrlB's contents; panels stack here
     QVBoxLayout* RackAreaLayout = nullptr;
-    QMenu* PopupMenu_Station = nullptr;
-    QAction* pm_StationNoSettings = nullptr; // first in PopupMenu_Station, kept hidden
-    QAction* miSelected = nullptr;           // the "Станции" menu's selection item
     TImageList* il_Icons = nullptr;
     TImageList* ImageList_MnemoToolButtons = nullptr;
 
-    // StationNumber of the station under the mouse, -1 when none.
-    int HoveredStation = -1;
     // Redraws every station picture; the blink phase is kept in its "Tag".
     QTimer* Timer_StationAnim = nullptr;
     int BlinkPhase() const;
     void SetBlinkPhase(int phase);
 
-    // Lower part: the operation log and its tool bar.
     QWidget* LogPanel = nullptr;
     TLogView* m_Msgs = nullptr;
     QToolButton* tb_MemoAutoScroll = nullptr;
 
     // Runs from program start, also while the window is hidden.
     QTimer* Timer_BufferChecker = nullptr;
+
+    // StationNumber of the station under the mouse, -1 when none.
+    int HoveredStation = -1;
+
+    // The station table's share of a switch to its tab while it has rows:
+    // the selection captions follow the table's selection.
+    std::function<void()> TableTabSelectionCaptions;
 
     // Reads what waits on every permitted Cluster's control connection.
     void Timer_BufferCheckerTimer();
@@ -77,18 +104,35 @@ public:
     // mnemonic one: timers off, panels destroyed, the start window shown and
     // the connection window closed. Clusters and sockets stay.
     void FormClose();
+    void miExitClick();
+    void miSettingsClick();
+    void pc_ShowModeChange(int index);
+    // The full right's share of this window.
+    void ApplyAccessRights(bool full);
+    // Items 9 and 15 of the commands follow the full right.
+    void ApplyCommandButtonRights(bool full);
+    // The first tab, as code sets it: no tab-change handling runs.
+    void ShowFirstTab();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
-    void CreateLog();            // Unit_WorkLog.cpp
-    void CreatePanels();         // Unit_WorkPanels.cpp
-    void CreateMenus();          // Unit_WorkMenus.cpp
+    void CreateMenus();
+    void CreateTabs();
+    void CreateLog();             // Unit_WorkLog.cpp
+    void CreatePanels();          // Unit_WorkPanels.cpp
+    void CreateStationMenus();    // Unit_WorkMenus.cpp
     void CreateCategoryButtons(); // Unit_WorkButtons.cpp
-    void CreatePictures();       // Unit_WorkPictures.cpp
+    void CreatePictures();        // Unit_WorkPictures.cpp
+    void MinimizeApplication();
+    bool minimizing_ = false;
 
     std::function<void(bool)> previousAccessRights_;
 };
 
 extern TForm_Work* Form_Work;
+
+// The station pictures' timer on or off (a no-op while no such timer exists).
+void SetStationAnimation(bool on);

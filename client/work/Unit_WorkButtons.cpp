@@ -102,12 +102,10 @@ void ToggleClusterPanel(QAbstractButton* button)
 void TForm_Work::CreateCategoryButtons()
 {
     ImageList_MnemoToolButtons = MakeMnemoToolButtonImages(this);
-    auto* layout = new QHBoxLayout(MnemoPanel);
-    layout->setContentsMargins(0, 0, 0, 0);
     cat_Buttons = new TCategoryButtons(MnemoPanel);
     cat_Buttons->setObjectName(QStringLiteral("cat_Buttons"));
     cat_Buttons->SetImages(ImageList_MnemoToolButtons);
-    layout->addWidget(cat_Buttons, 1);
+    MnemoPanelLayout->insertWidget(0, cat_Buttons, 1);
 
     const int selection = cat_Buttons->AddCategory(UiTexts::CategorySelection);
     for (int image : SelectionLayoutImages)
@@ -124,19 +122,16 @@ void TForm_Work::CreateCategoryButtons()
     connect(cat_Buttons, &TCategoryButtons::ButtonClicked, this, &TForm_Work::cat_ButtonsClick);
     connect(cat_Buttons, &TCategoryButtons::MouseEnter, this, &TForm_Work::cat_ButtonsMouseEnter);
     connect(cat_Buttons, &TCategoryButtons::MouseLeave, this, &TForm_Work::cat_ButtonsMouseLeave);
+}
 
-    previousAccessRights_ = ApplyWorkAccessRights;
-    ApplyWorkAccessRights = [previous = previousAccessRights_](bool full) {
-        if (previous)
-            previous(full);
-        if (!Form_Work || !Form_Work->cat_Buttons)
-            return;
-        TCategoryButtons* bar = Form_Work->cat_Buttons;
-        bar->SetImageIndex(bar->Button(cbCommands, FindCommand),
-                           full ? FindCommandImage : -1);
-        bar->SetImageIndex(bar->Button(cbCommands, ChargeCurvesCommand),
-                           full ? ChargeCurvesCommandImage : -1);
-    };
+void TForm_Work::ApplyCommandButtonRights(bool full)
+{
+    if (!cat_Buttons)
+        return;
+    TCategoryButtons* bar = cat_Buttons;
+    bar->SetImageIndex(bar->Button(cbCommands, FindCommand), full ? FindCommandImage : -1);
+    bar->SetImageIndex(bar->Button(cbCommands, ChargeCurvesCommand),
+                       full ? ChargeCurvesCommandImage : -1);
 }
 
 void TForm_Work::cat_ButtonsMouseEnter()

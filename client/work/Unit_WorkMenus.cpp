@@ -72,12 +72,11 @@ void AddItems(QMenu* menu, const TItem* items, size_t count)
 
 } // namespace
 
-void TForm_Work::CreateMenus()
+void TForm_Work::CreateStationMenus()
 {
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu_Work"));
-    QMenu* stations = bar->addMenu(QStringLiteral("Станции"));
+    QMenu* stations = MainMenu_Work->addMenu(QStringLiteral("Станции"));
     stations->setObjectName(QStringLiteral("miStations"));
+    miStations = stations;
 
     QMenu* selected = stations->addMenu(QStringLiteral("Выбранные"));
     selected->setObjectName(QStringLiteral("miSelectedMenu"));
@@ -87,8 +86,9 @@ void TForm_Work::CreateMenus()
     AddItems(selected, CommandItems, std::size(CommandItems));
 
     QMenu* select = stations->addMenu(QStringLiteral("Выбор"));
-    select->setObjectName(QStringLiteral("miSelectMenu"));
+    select->setObjectName(QStringLiteral("miSelect"));
     select->menuAction()->setObjectName(QStringLiteral("miSelect"));
+    miSelect = select;
     AddItems(select, SelectItems, std::size(SelectItems));
 
     pm_StationNoSettings = new QAction(PopupMenu_Station);

@@ -583,7 +583,5 @@ void UpdateSelectionSummary()
     }
 }
 
-// The details panel and the station table are not built yet: nothing to
-// refresh.
-void ShowStationDetails(int, int) {}
+// The station table is not built yet: nothing to refresh.
 void FillStationTable() {}

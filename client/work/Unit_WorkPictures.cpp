@@ -5,6 +5,7 @@
 #include "RackPanel.h"
 #include "StationFrame.h"
 #include "StationPicture.h"
+#include "StationDetails.h"
 #include "Unit_Work.h"
 #include "WorkEntryPoints.h"
 
@@ -70,6 +71,8 @@ void TForm_Work::Timer_StationAnimTimer()
         for (int j = 0; j < static_cast<int>(r->Stations.size()); ++j)
             UpdateStationPicture(i, j);
     }
+    if (HoveredStation == -1)
+        ClearStationDetails();
 }
 
 void UpdateStationPicture(int rackIndex, int stationIndex)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 TEST(DayCount, UnixSecondsConvertWithoutZoneShift)
 {
     struct Case {
@@ -53,6 +55,32 @@ TEST(Numbers, FloatTextUsesCommaWhateverTheLocale)
     EXPECT_EQ(ParseFloat(QStringLiteral(" 2.5 ")), 2.5);
     EXPECT_FALSE(ParseFloat(QStringLiteral("2,5x")));
     EXPECT_FALSE(ParseFloat(QString()));
+}
+
+TEST(Numbers, ExponentFormKeepsItsDigitsAndASignedShortExponent)
+{
+    struct Case {
+        double v;
+        int digits;
+        const char* text;
+    } cases[] = {
+        {8192000.0, 3, "8,19E+6"},
+        {2.5e-9, 3, "2,50E-9"},
+        {32768.0, 3, "3,28E+4"},
+        {-8192000.0, 3, "-8,19E+6"},
+        {0.0, 3, "0,00E+0"},
+        {1.0, 3, "1,00E+0"},
+        {9.999, 3, "1,00E+1"},
+        {1e-300, 3, "1,00E-300"},
+        {1e300, 3, "1,00E+300"},
+        {123456.0, 1, "1E+5"},
+        {123456.0, 0, "1E+5"},
+        {std::nan(""), 3, "NAN"},
+        {HUGE_VAL, 3, "INF"},
+        {-HUGE_VAL, 3, "-INF"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FloatToStrExponent(c.v, c.digits), QString::fromLatin1(c.text)) << c.v;
 }
 
 TEST(Numbers, ParseIntIsStrict)
