@@ -6,9 +6,12 @@
 #include "ClusterSocket.h"
 #include "CommonTexts.h"
 #include "LinkOutput.h"
+#include "LinkSettings.h"
 #include "LogView.h"
 #include "Protocol.h"
+#include "SelectionCriteria.h"
 #include "StationPicture.h"
+#include "StationTablePage.h"
 #include "Unit_Mnemo.h"
 #include "Unit_Work.h"
 #include "Unit_container.h"
@@ -119,6 +122,8 @@ void TForm_Connection::tb_ToWorkClick()
     BuildPanels();
     if (MnemoMode == 0)
         PlacePanelsInClusterOrder();
+    if (TStationTablePage* table = StationTablePage())
+        table->PrepareForWork(static_cast<int>(RackList.size()), MaxStationNumber());
     PrepareWorkWindow();
 
     // Kept in the send queue, so every polling tick asks again; a second
@@ -136,6 +141,8 @@ void TForm_Connection::tb_ToWorkClick()
         Form_Work->showMaximized();
     }
     hide();
+    if (TSelectionCriteria* criteria = SelectionCriteria())
+        criteria->miUnselect->trigger();
 }
 
 void TForm_Connection::Timer_NotCriticalMsgsTimer()

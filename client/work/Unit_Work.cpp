@@ -59,6 +59,7 @@ TForm_Work::TForm_Work(QWidget* parent) : QMainWindow(parent)
 
     CreatePanels();
     CreateLog();
+    CreateTable();
 
     Timer_BufferChecker = new QTimer(this);
     Timer_BufferChecker->setObjectName(QStringLiteral("Timer_BufferChecker"));

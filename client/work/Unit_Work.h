@@ -17,6 +17,8 @@ class QTimer;
 class QToolButton;
 class QVBoxLayout;
 class TLogView;
+class TSelectionCriteria;
+class TStationTablePage;
 
 class TForm_Work : public QMainWindow {
     Q_OBJECT
@@ -30,6 +32,10 @@ public:
     QWidget* RackArea = nullptr; // scrlB's contents; panels stack here
     QVBoxLayout* RackAreaLayout = nullptr;
     QMenu* PopupMenu_Station = nullptr;
+
+    // The station table page and the selection criteria of the "Выбор" menu.
+    TStationTablePage* StationTable = nullptr;
+    TSelectionCriteria* Criteria = nullptr;
 
     // Lower part: the operation log and its tool bar.
     QWidget* LogPanel = nullptr;
@@ -52,6 +58,7 @@ protected:
 private:
     void CreateLog();    // Unit_WorkLog.cpp
     void CreatePanels(); // Unit_WorkPanels.cpp
+    void CreateTable();  // Unit_WorkTable.cpp
 };
 
 extern TForm_Work* Form_Work;

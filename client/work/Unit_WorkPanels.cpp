@@ -242,8 +242,7 @@ void ConnectBoxClick(int rackIndex)
     Form_Connection->tb_ToWork->setEnabled(anyChecked);
 }
 
-// The details panel, the station table and the selection summary are not
-// built yet: nothing to refresh.
+// The details panel and the selection summary are not built yet: nothing to
+// refresh.
 void ShowStationDetails(int, int) {}
-void FillStationTable() {}
 void UpdateSelectionSummary() {}
