@@ -307,33 +307,57 @@ bool TSelectionCriteria::AnyCriterion() const
     return false;
 }
 
-bool TSelectionCriteria::StationSelected(const TOslRack& rack, const TOslStation& station) const
+// The criteria as they stand, read once per application.
+struct TSelectionCriteria::TSnapshot {
+    bool any = false;
+    bool numberOn = false;
+    TSelectRange number;
+    bool clockOn = false;
+    TSelectRange clock;
+    bool chargeOn = false, pressureOn = false, memoryOn = false, stateOn = false;
+    std::array<bool, 3> charge{}, pressure{}, memory{};
+    std::array<bool, 10> state{};
+};
+
+TSelectionCriteria::TSnapshot TSelectionCriteria::Snapshot() const
 {
-    if (!rack.RackPanel || rack.RackPanel->isHidden())
-        return false;
-    if (rack.SelectAllBox && rack.SelectAllBox->isChecked())
-        return true;
-    const TStationState& s = station.State;
-    if (NumberRangeOn() &&
-        (s.StationNumber() < NumberSelectRange.From || s.StationNumber() > NumberSelectRange.To))
+    TSnapshot c;
+    c.any = AnyCriterion();
+    c.numberOn = NumberRangeOn();
+    c.number = NumberSelectRange;
+    c.clockOn = ClockRangeOn();
+    c.clock = ClockErrSelectRange;
+    c.chargeOn = miSelectByCharge->menuAction()->isChecked();
+    c.pressureOn = miSelectByPressure->menuAction()->isChecked();
+    c.memoryOn = miSelectByFreeMem->menuAction()->isChecked();
+    c.stateOn = miSelectByState->menuAction()->isChecked();
+    for (size_t b = 0; b < 3; ++b) {
+        c.charge[b] = miCharge[b]->isChecked();
+        c.pressure[b] = miPressure[b]->isChecked();
+        c.memory[b] = miFreeMem[b]->isChecked();
+    }
+    for (size_t i = 0; i < 10; ++i)
+        c.state[i] = miState[i]->isChecked();
+    return c;
+}
+
+bool TSelectionCriteria::StationSelected(const TSnapshot& c, const TStationState& s)
+{
+    if (c.numberOn && (s.StationNumber() < c.number.From || s.StationNumber() > c.number.To))
         return false;
     // Within a group the checked bands add up; the groups must all hold.
-    const auto bandPasses = [](const QMenu* parent, const std::array<QAction*, 3>& items,
-                               TBand band) {
-        return !parent->menuAction()->isChecked() || items[static_cast<size_t>(band)]->isChecked();
-    };
-    if (!bandPasses(miSelectByCharge, miCharge, ChargeBand(s.ChargeLevel())))
+    if (c.chargeOn && !c.charge[ChargeBand(s.ChargeLevel())])
         return false;
-    if (!bandPasses(miSelectByPressure, miPressure, PressureBand(s.Pressure())))
+    if (c.pressureOn && !c.pressure[PressureBand(s.Pressure())])
         return false;
-    if (ClockRangeOn()) {
+    if (c.clockOn) {
         const int64_t clock = ClockErrorMagnitude(s.ClockError());
-        if (clock < ClockErrSelectRange.From || clock > ClockErrSelectRange.To)
+        if (clock < c.clock.From || clock > c.clock.To)
             return false;
     }
-    if (!bandPasses(miSelectByFreeMem, miFreeMem, FreeMemBand(s.FreeMemory())))
+    if (c.memoryOn && !c.memory[FreeMemBand(s.FreeMemory())])
         return false;
-    if (miSelectByState->menuAction()->isChecked()) {
+    if (c.stateOn) {
         const bool met[10] = {s.Charging() != 0,
                               s.Charging() == 0,
                               SelectionRecording(s.RecordingState()),
@@ -345,22 +369,30 @@ bool TSelectionCriteria::StationSelected(const TOslRack& rack, const TOslStation
                               GeneratorTuning(s),
                               !GeneratorTuning(s)};
         for (size_t i = 0; i < 10; ++i)
-            if (miState[i]->isChecked() && !met[i])
+            if (c.state[i] && !met[i])
                 return false;
     }
-    return AnyCriterion();
+    return c.any;
 }
 
 void TSelectionCriteria::ApplyMnemoSelection()
 {
+    const TSnapshot criteria = Snapshot();
     // Each box is set quietly and the summary recounted once: the same end
     // state as a recount per box, without its cost per station.
     for (const auto& r : RackList) {
         if (!r)
             continue;
-        for (TOslStation& s : r->Stations)
-            if (s.SelectBox)
-                SetBox(s.SelectBox, StationSelected(*r, s));
+        const bool hidden = !r->RackPanel || r->RackPanel->isHidden();
+        const bool all = r->SelectAllBox && r->SelectAllBox->isChecked();
+        for (TOslStation& s : r->Stations) {
+            QCheckBox* box = s.SelectBox.data();
+            if (!box)
+                continue;
+            const bool selected = !hidden && (all || StationSelected(criteria, s.State));
+            if (box->isChecked() != selected)
+                SetBox(box, selected);
+        }
     }
     UpdateSelectionSummary();
 }

@@ -10,8 +10,7 @@
 
 class QAction;
 class QMenu;
-struct TOslRack;
-struct TOslStation;
+class TStationState;
 
 // The 22 selection buttons' images, wherever the buttons live. Until they are
 // bound, the images are only kept here.
@@ -71,7 +70,9 @@ private:
     void ItemToggled(QAction* item);
     // Some item of miSelect is checked.
     bool AnyCriterion() const;
-    bool StationSelected(const TOslRack& rack, const TOslStation& station) const;
+    struct TSnapshot;
+    TSnapshot Snapshot() const;
+    static bool StationSelected(const TSnapshot& criteria, const TStationState& station);
     void Bind(QAction* item, void (TSelectionCriteria::*handler)());
     int ClockFilterMinimum() const;
 };

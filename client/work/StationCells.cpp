@@ -4,6 +4,8 @@
 #include "Convert.h"
 #include "StationBands.h"
 
+#include <QDate>
+
 #include <cmath>
 
 namespace {
@@ -26,14 +28,67 @@ QString FixedOneDecimal(double value)
     return FloatFixedText(value, 1);
 }
 
-QString UnixDateTimeText(int64_t unixSeconds)
+void AppendDigits(QString& text, int value, int width)
 {
-    return DateTimeText(UnixToDayCount(unixSeconds));
+    char digits[12];
+    int n = 0;
+    do {
+        digits[n++] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    } while (value > 0 && n < 11);
+    while (n < width)
+        digits[n++] = '0';
+    while (n > 0)
+        text += QLatin1Char(digits[--n]);
 }
 
-QString HexWord(uint32_t value)
+// The fixed date-time form of the shared helper, "dd.MM.yyyy H:mm:ss" without
+// the time at midnight, made from the seconds directly: the table formats
+// thousands of these per rebuild, and a date-time on the local clock looks
+// up the time zone each time.
+QString UnixDateTimeText(int64_t unixSeconds)
 {
-    return QStringLiteral("0x") + HexText(value, 8);
+    constexpr int64_t day = 86400;
+    int64_t days = unixSeconds / day;
+    int64_t secs = unixSeconds % day;
+    if (secs < 0) {
+        secs += day;
+        --days;
+    }
+    int year = 0;
+    int month = 0;
+    int dayOfMonth = 0;
+    QDate(1970, 1, 1).addDays(days).getDate(&year, &month, &dayOfMonth);
+    QString text;
+    text.reserve(19);
+    AppendDigits(text, dayOfMonth, 2);
+    text += QLatin1Char('.');
+    AppendDigits(text, month, 2);
+    text += QLatin1Char('.');
+    AppendDigits(text, year, 4);
+    if (secs != 0) {
+        text += QLatin1Char(' ');
+        AppendDigits(text, static_cast<int>(secs / 3600), 1);
+        text += QLatin1Char(':');
+        AppendDigits(text, static_cast<int>(secs / 60 % 60), 2);
+        text += QLatin1Char(':');
+        AppendDigits(text, static_cast<int>(secs % 60), 2);
+    }
+    return text;
+}
+
+// Upper-case hexadecimal, exactly digits wide (the value fits).
+void AppendHex(QString& text, uint32_t value, int digits)
+{
+    static constexpr char hex[] = "0123456789ABCDEF";
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+        text += QLatin1Char(hex[(value >> shift) & 0xF]);
+}
+
+void AppendHexWord(QString& text, uint32_t value)
+{
+    text += QLatin1String("0x");
+    AppendHex(text, value, 8);
 }
 
 } // namespace
@@ -89,15 +144,22 @@ QString StationLastStateText(const TStationState& s)
         return NotAvailable;
     const int code = s.LastStateCode();
     QString text;
+    text.reserve(64);
     if (code < LastStateCount) {
-        text = LastStateName(code);
+        text += LastStateText[code];
         if (code == 12)
-            text += HexText(s.LastStateExtra(), 8);
+            AppendHex(text, s.LastStateExtra(), 8);
     } else {
-        text = UiTexts::UnknownCodePrefix + HexText(static_cast<uint64_t>(code), 4);
+        text += UiTexts::UnknownCodePrefix;
+        AppendHex(text, static_cast<uint32_t>(code), 4);
     }
-    return text + QLatin1Char(' ') + UnixDateTimeText(s.LastStateTime()) + QLatin1Char(' ') +
-           HexWord(s.StateFlags()) + QLatin1Char(' ') + HexWord(s.StateErrors());
+    text += QLatin1Char(' ');
+    text += UnixDateTimeText(s.LastStateTime());
+    text += QLatin1Char(' ');
+    AppendHexWord(text, s.StateFlags());
+    text += QLatin1Char(' ');
+    AppendHexWord(text, s.StateErrors());
+    return text;
 }
 
 QString StationGeneratorText(const TStationState& s)

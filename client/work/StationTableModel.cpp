@@ -27,24 +27,35 @@ TStationTableModel::TStationTableModel(QObject* parent) : QAbstractTableModel(pa
 
 bool TStationTableModel::Rebuild(const std::vector<TStationEntry>& entries)
 {
-    // A station is its (Cluster, number); a number twice in one Cluster pairs
-    // its rows in order.
-    std::unordered_map<TKey, std::vector<int>, TKeyHash> wanted;
-    wanted.reserve(entries.size());
-    for (int e = static_cast<int>(entries.size()) - 1; e >= 0; --e) {
-        const TStationEntry& entry = entries[static_cast<size_t>(e)];
-        wanted[{entry.RackIdx, entry.State->StationNumber()}].push_back(e);
-    }
-    // Each row takes its entry; the rows left without one are the stations gone.
+    // Each row takes its entry; the rows left without one are the stations
+    // gone. Between replies the list mostly stands as it was: row r is entry r.
     std::vector<int> entryOfRow(rows_.size(), -1);
     std::vector<bool> entryTaken(entries.size(), false);
-    for (size_t r = 0; r < rows_.size(); ++r) {
-        auto it = wanted.find({rows_[r].RackIdx, rows_[r].State.StationNumber()});
-        if (it == wanted.end() || it->second.empty())
-            continue;
-        entryOfRow[r] = it->second.back();
-        it->second.pop_back();
-        entryTaken[static_cast<size_t>(entryOfRow[r])] = true;
+    bool inPlace = rows_.size() == entries.size();
+    for (size_t r = 0; inPlace && r < rows_.size(); ++r)
+        inPlace = rows_[r].RackIdx == entries[r].RackIdx &&
+                  rows_[r].State.StationNumber() == entries[r].State->StationNumber();
+    if (inPlace) {
+        for (size_t r = 0; r < rows_.size(); ++r)
+            entryOfRow[r] = static_cast<int>(r);
+        entryTaken.assign(entries.size(), true);
+    } else {
+        // A station is its (Cluster, number); a number twice in one Cluster
+        // pairs its rows in order.
+        std::unordered_map<TKey, std::vector<int>, TKeyHash> wanted;
+        wanted.reserve(entries.size());
+        for (int e = static_cast<int>(entries.size()) - 1; e >= 0; --e) {
+            const TStationEntry& entry = entries[static_cast<size_t>(e)];
+            wanted[{entry.RackIdx, entry.State->StationNumber()}].push_back(e);
+        }
+        for (size_t r = 0; r < rows_.size(); ++r) {
+            auto it = wanted.find({rows_[r].RackIdx, rows_[r].State.StationNumber()});
+            if (it == wanted.end() || it->second.empty())
+                continue;
+            entryOfRow[r] = it->second.back();
+            it->second.pop_back();
+            entryTaken[static_cast<size_t>(entryOfRow[r])] = true;
+        }
     }
 
     bool changed = false;

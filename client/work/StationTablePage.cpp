@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
@@ -319,8 +320,16 @@ void TStationTablePage::CreateToolBars()
     tb_ExpandAll = MakeToolButton("tb_ExpandAll", QStringLiteral("Развернуть фильтры"), ToolBar2);
     tb_CollapseAll = MakeToolButton("tb_CollapseAll", QStringLiteral("Свернуть фильтры"), ToolBar2);
     tb_FilterClear = MakeToolButton("tb_FilterClear", QStringLiteral("Сбросить фильтры"), ToolBar2);
-    for (QToolButton* b : {tb_ExpandAll, tb_CollapseAll, tb_FilterClear})
+    // The bar is narrow: the three show pictures, their texts are the hints.
+    const std::pair<QToolButton*, QStyle::StandardPixmap> pictures[] = {
+        {tb_ExpandAll, QStyle::SP_ArrowDown},
+        {tb_CollapseAll, QStyle::SP_ArrowUp},
+        {tb_FilterClear, QStyle::SP_DialogResetButton}};
+    for (const auto& [b, picture] : pictures) {
+        b->setIcon(style()->standardIcon(picture));
+        b->setToolButtonStyle(Qt::ToolButtonIconOnly);
         ToolBar2->addWidget(b);
+    }
     ToolBar2->addSeparator();
     SortGroup = new QButtonGroup(this);
     SortGroup->setExclusive(true);

@@ -1,5 +1,6 @@
 #include "StationFixture.h"
 
+#include "Convert.h"
 #include "StationBands.h"
 #include "StationRank.h"
 #include "Unit_Login.h"
@@ -163,6 +164,27 @@ TEST_F(StationTable, CellsReadAsTheOperatorKnowsThem)
         ASSERT_EQ(RowCount(), 2) << c.what;
         EXPECT_EQ(S(Cell(c.column, 1)), c.text ? c.text : "--") << c.what;
     }
+}
+
+TEST(StationCellTimes, ReadAsTheSharedDateTimeForm)
+{
+    std::mt19937 random(7);
+    std::vector<int32_t> times = {0, 1, 59, 86399, 86400, -2, -86401, INT32_MAX, INT32_MIN,
+                                  1700000000};
+    for (int i = 0; i < 200; ++i)
+        times.push_back(static_cast<int32_t>(random()));
+    for (int32_t t : times) {
+        if (t == -1)
+            continue;
+        TStationState s;
+        s.SetStationTime(t);
+        EXPECT_EQ(S(StationCells(s, 0)[4]), S(DateTimeText(UnixToDayCount(t)))) << t;
+    }
+    TStationState s;
+    s.SetStationTime(86399);
+    EXPECT_EQ(S(StationCells(s, 0)[4]), "01.01.1970 23:59:59");
+    s.SetStationTime(86400);
+    EXPECT_EQ(S(StationCells(s, 0)[4]), "02.01.1970");
 }
 
 TEST_F(StationTable, ClockErrorNotAvailableShowsDashesWhateverTheFilter)
