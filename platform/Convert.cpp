@@ -67,54 +67,70 @@ QString DateTimeText(double dayCount)
     return text;
 }
 
-QString FloatText(double value)
+namespace {
+
+// NAN and infinities in the run-time library's upper-case words.
+std::optional<QString> NonFiniteText(double value)
 {
     if (std::isnan(value))
         return QStringLiteral("NAN");
     if (std::isinf(value))
         return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15G", value);
-    QString s = QString::fromLatin1(buf);
-    // "1.5E+20" -> "1,5E20", "1E-05" -> "1E-5"
+    return std::nullopt;
+}
+
+// The C library's "1.5E+20" as "1,5E+20" (sign kept) or "1,5E20" (sign only
+// when negative), with at least minDigits exponent digits.
+QString ReformExponent(const char* text, bool plusSign, int minDigits)
+{
+    QString s = QString::fromLatin1(text);
     const qsizetype e = s.indexOf(QLatin1Char('E'));
     if (e >= 0) {
-        QString mant = s.left(e);
         QString exp = s.mid(e + 1);
         const bool neg = exp.startsWith(QLatin1Char('-'));
         if (exp.startsWith(QLatin1Char('+')) || neg)
             exp.remove(0, 1);
-        while (exp.size() > 1 && exp.startsWith(QLatin1Char('0')))
+        while (exp.size() > minDigits && exp.startsWith(QLatin1Char('0')))
             exp.remove(0, 1);
-        s = mant + QLatin1Char('E') + (neg ? QStringLiteral("-") : QString()) + exp;
+        while (exp.size() < minDigits)
+            exp.prepend(QLatin1Char('0'));
+        const QString sign = neg ? QStringLiteral("-") : plusSign ? QStringLiteral("+") : QString();
+        s = s.left(e) + QLatin1Char('E') + sign + exp;
     }
     s.replace(QLatin1Char('.'), QLatin1Char(','));
     return s;
 }
 
-QString FloatFixedText(double value, int decimals)
+} // namespace
+
+QString FloatText(double value)
 {
-    QString s = QString::number(value, 'f', decimals);
-    s.replace(QLatin1Char('.'), QLatin1Char(','));
-    return s;
+    return FloatToStrGeneral(value, 15);
+}
+
+QString FloatToStrGeneral(double value, int precision)
+{
+    if (const auto word = NonFiniteText(value))
+        return *word;
+    char buf[64];
+    // %G switches to the exponent exactly where the general form does: below
+    // 1E-4 or at precision digits before the separator.
+    std::snprintf(buf, sizeof buf, "%.*G", std::clamp(precision, 1, 17), value);
+    return ReformExponent(buf, false, 1);
 }
 
 QString FloatToStrExponent(double value, int digits)
 {
-    if (std::isnan(value))
-        return QStringLiteral("NAN");
-    if (std::isinf(value))
-        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
-    // A double holds no more than 17 significant digits.
-    const int decimals = std::clamp(digits, 1, 17) - 1;
+    if (const auto word = NonFiniteText(value))
+        return *word;
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.*E", decimals, value);
-    QString s = QString::fromLatin1(buf);
-    // "8.19E+06" -> "8,19E+6"
-    const qsizetype e = s.indexOf(QLatin1Char('E'));
-    qsizetype firstDigit = e + 2;
-    while (firstDigit < s.size() - 1 && s.at(firstDigit) == QLatin1Char('0'))
-        s.remove(firstDigit, 1);
+    std::snprintf(buf, sizeof buf, "%.*E", std::clamp(digits, 1, 17) - 1, value);
+    return ReformExponent(buf, true, 1);
+}
+
+QString FloatFixedText(double value, int decimals)
+{
+    QString s = QString::number(value, 'f', decimals);
     s.replace(QLatin1Char('.'), QLatin1Char(','));
     return s;
 }

@@ -29,12 +29,13 @@ QString DateTimeText(double dayCount);
 // Shortest general form with up to 15 significant digits, "," as the decimal
 // separator, no group separator ("1,5", "-0,25", "1E20").
 QString FloatText(double value);
+// The same with precision significant digits: 1234 with 3 gives "1,23E3".
+QString FloatToStrGeneral(double value, int precision);
+// Always the exponent form, digits significant digits, the exponent signed
+// with as few digits as it needs: 32768 with 3 gives "3,28E+4".
+QString FloatToStrExponent(double value, int digits);
 // A fixed number of decimals, "," as the separator.
 QString FloatFixedText(double value, int decimals);
-// Exponent form with `digits` significant digits, "," as the separator, a
-// signed exponent without leading zeros: 8192000 with 3 gives "8,19E+6",
-// 2.5e-9 "2,50E-9". NaN and the infinities give "NAN", "INF" and "-INF".
-QString FloatToStrExponent(double value, int digits);
 // Accepts "," or "." as the separator; nullopt for anything that is no number.
 std::optional<double> ParseFloat(const QString& text);
 

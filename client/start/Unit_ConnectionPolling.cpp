@@ -6,10 +6,13 @@
 #include "ClusterSocket.h"
 #include "CommonTexts.h"
 #include "LinkOutput.h"
+#include "LinkSettings.h"
 #include "LogView.h"
 #include "Protocol.h"
 #include "StationDetails.h"
+#include "SelectionCriteria.h"
 #include "StationPicture.h"
+#include "StationTablePage.h"
 #include "Unit_Mnemo.h"
 #include "Unit_Work.h"
 #include "Unit_container.h"
@@ -131,6 +134,8 @@ void TForm_Connection::tb_ToWorkClick()
     BuildPanels();
     if (MnemoMode == 0)
         PlacePanelsInClusterOrder();
+    if (TStationTablePage* table = StationTablePage())
+        table->PrepareForWork(static_cast<int>(RackList.size()), MaxStationNumber());
     PrepareWorkWindow();
     StartRackWork();
 
@@ -149,6 +154,8 @@ void TForm_Connection::tb_ToWorkClick()
         Form_Work->showMaximized();
     }
     hide();
+    if (TSelectionCriteria* criteria = SelectionCriteria())
+        criteria->miUnselect->trigger();
 }
 
 void TForm_Connection::Timer_NotCriticalMsgsTimer()

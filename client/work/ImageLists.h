@@ -37,6 +37,5 @@ constexpr int ToolImageAcknowledge = 43;
 constexpr int ToolImageCommandFirst = 44;
 constexpr int ToolImageCommandGreyFirst = 61;
 constexpr int ToolImageCount = 78;
-constexpr int SelectionButtonCount = 21; // besides the reset button
 constexpr int CommandButtonCount = 17;   // besides "Квит."
 TImageList* MakeMnemoToolButtonImages(QObject* owner);

@@ -1,17 +1,14 @@
 #pragma once
 // The details panel at the top right of the "Контейнер" tab: every value of
 // the one station under the mouse.
+#include "StationCells.h"
+
 #include <QFrame>
 
 #include <cstdint>
 
 class QLabel;
 class TStationState;
-
-// The clock error of a station that cannot tell it: one below the default
-// lower limit of the table's clock-error filter. A fixed value, not one that
-// follows the filter, so that a real clock error never shows as missing.
-constexpr int32_t ClockErrorNotAvailable = -100001;
 
 constexpr int DetailsRowHeightPx = 13;
 constexpr int DetailsRowCount = 11;

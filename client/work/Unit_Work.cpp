@@ -90,6 +90,7 @@ TForm_Work::TForm_Work(QWidget* parent) : QMainWindow(parent)
     CreateCategoryButtons();
     CreatePictures();
     CreatePanels();
+    CreateTable();
 
     Timer_BufferChecker = new QTimer(this);
     Timer_BufferChecker->setObjectName(QStringLiteral("Timer_BufferChecker"));
@@ -108,6 +109,7 @@ TForm_Work::TForm_Work(QWidget* parent) : QMainWindow(parent)
 TForm_Work::~TForm_Work()
 {
     ApplyWorkAccessRights = previousAccessRights_;
+    SelectionButtonImages = previousSelectionImages_;
     if (Form_Work == this)
         Form_Work = nullptr;
 }

@@ -3,6 +3,8 @@
 // panels, the "Таблица Станций" tab, the operation log and the menus. The log
 // and the panels are built by the files of this folder that own them, each
 // through one Create... call; the details panel is a widget of its own.
+#include "SelectionCriteria.h"
+
 #include <QMainWindow>
 
 #include <functional>
@@ -34,6 +36,8 @@ class TCategoryButtons;
 class TImageList;
 class TLogView;
 class TStationDetails;
+class TSelectionCriteria;
+class TStationTablePage;
 
 class TForm_Work : public QMainWindow {
     Q_OBJECT
@@ -73,6 +77,10 @@ public:
     QTimer* Timer_StationAnim = nullptr;
     int BlinkPhase() const;
     void SetBlinkPhase(int phase);
+
+    // The station table page and the selection criteria of the "Выбор" menu.
+    TStationTablePage* StationTable = nullptr;
+    TSelectionCriteria* Criteria = nullptr;
 
     QWidget* LogPanel = nullptr;
     TLogView* m_Msgs = nullptr;
@@ -130,6 +138,8 @@ private:
     bool minimizing_ = false;
 
     std::function<void(bool)> previousAccessRights_;
+    TSelectionButtonImages previousSelectionImages_;
+    void CreateTable();           // Unit_WorkTable.cpp
 };
 
 extern TForm_Work* Form_Work;

@@ -5,7 +5,7 @@
 #include "RackPanel.h"
 #include "Unit_Work.h"
 #include "WorkEntryPoints.h"
-#include "WorkSelection.h"
+#include "SelectionCriteria.h"
 
 #include "Unit_Login.h"
 #include "Unit_container.h"

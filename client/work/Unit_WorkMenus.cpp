@@ -37,31 +37,6 @@ const TItem CommandItems[] = {
     {"mi_PowerOff", "Выключить питание"},
 };
 
-const TItem SelectItems[] = {
-    {"miUnselect", "сбросить выделение"},
-    {"miSelectByNumber", "по номеру"},
-    {"miCharge2", ""},
-    {"miCharge1", ""},
-    {"miCharge0", ""},
-    {"miPressure2", ""},
-    {"miPressure1", ""},
-    {"miPressure0", ""},
-    {"miSelectByFreqErr", "по уходу часов"},
-    {"miFreeMem2", ""},
-    {"miFreeMem1", ""},
-    {"miFreeMem0", ""},
-    {"miStateCharging", "заряжающиеся"},
-    {"miStateNotCharging", "не заряжающиеся"},
-    {"miStateRegging", "РЕГИСТРАЦИЯ идет"},
-    {"miStateNotRegging", "РЕГИСТРАЦИИ нет"},
-    {"miStateDownloading", "СКАЧИВАНИЕ идет"},
-    {"miStateNotDownloading", "СКАЧИВАНИЯ нет"},
-    {"miStateTesting", "ТЕСТ запущен"},
-    {"miStateNotTesting", "ТЕСТ не запущен"},
-    {"miStateGenCorrection", "НАСТРОЙКА ГЕН. идет"},
-    {"miStateNotGenCorrection", "НАСТРОЙКА ГЕН. не запущена"},
-};
-
 void AddItems(QMenu* menu, const TItem* items, size_t count)
 {
     for (size_t k = 0; k < count; ++k) {
@@ -89,7 +64,6 @@ void TForm_Work::CreateStationMenus()
     select->setObjectName(QStringLiteral("miSelect"));
     select->menuAction()->setObjectName(QStringLiteral("miSelect"));
     miSelect = select;
-    AddItems(select, SelectItems, std::size(SelectItems));
 
     pm_StationNoSettings = new QAction(PopupMenu_Station);
     pm_StationNoSettings->setObjectName(QStringLiteral("pm_StationNoSettings"));

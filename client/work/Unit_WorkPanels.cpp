@@ -583,5 +583,3 @@ void UpdateSelectionSummary()
     }
 }
 
-// The station table is not built yet: nothing to refresh.
-void FillStationTable() {}

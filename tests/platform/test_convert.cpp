@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 TEST(DayCount, UnixSecondsConvertWithoutZoneShift)
 {
@@ -81,6 +82,32 @@ TEST(Numbers, ExponentFormKeepsItsDigitsAndASignedShortExponent)
     };
     for (const auto& c : cases)
         EXPECT_EQ(FloatToStrExponent(c.v, c.digits), QString::fromLatin1(c.text)) << c.v;
+}
+
+TEST(Numbers, GeneralAndExponentFormsRoundToTheirDigits)
+{
+    struct Case {
+        double v;
+        const char* general3;
+        const char* exponent3;
+    } cases[] = {
+        {1234.0, "1,23E3", "1,23E+3"},
+        {32768.0, "3,28E4", "3,28E+4"},
+        {100.0, "100", "1,00E+2"},
+        {12.5, "12,5", "1,25E+1"},
+        {0.0, "0", "0,00E+0"},
+        {1.2e-6, "1,2E-6", "1,20E-6"},
+        {0.0001, "0,0001", "1,00E-4"},
+        {-999.6, "-1E3", "-1,00E+3"},
+        {8192000.0, "8,19E6", "8,19E+6"},
+        {2.5e-9, "2,5E-9", "2,50E-9"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FloatToStrGeneral(c.v, 3), QString::fromLatin1(c.general3)) << c.v;
+        EXPECT_EQ(FloatToStrExponent(c.v, 3), QString::fromLatin1(c.exponent3)) << c.v;
+    }
+    EXPECT_EQ(FloatToStrExponent(std::numeric_limits<double>::quiet_NaN(), 3), QStringLiteral("NAN"));
+    EXPECT_EQ(FloatToStrGeneral(-std::numeric_limits<double>::infinity(), 3), QStringLiteral("-INF"));
 }
 
 TEST(Numbers, ParseIntIsStrict)

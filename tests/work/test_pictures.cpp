@@ -268,6 +268,8 @@ TEST_F(Buttons, EachPositionTriggersItsItemOnce)
         QTest::mouseClick(Bar()->Button(cbSelection, k), Qt::LeftButton);
         EXPECT_EQ(triggers.counts[SelectionItems[k]], 1) << k;
     }
+    // The criteria have changed the selection; commands act on a selection.
+    St(0).SelectBox->setChecked(true);
     for (int k = 1; k <= 17; ++k) {
         QTest::mouseClick(Command(k), Qt::LeftButton);
         EXPECT_EQ(triggers.counts[CommandItems[k - 1]], 1) << k;

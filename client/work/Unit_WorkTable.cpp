@@ -1,0 +1,45 @@
+// The work window's station table page on the table tab and its "Выбор"
+// criteria in the "Станции" menu.
+#include "SelectionCriteria.h"
+#include "StationTableModel.h"
+#include "StationTablePage.h"
+#include "Unit_Work.h"
+
+#include "CategoryButtons.h"
+#include "RackPanel.h"
+#include "Unit_Login.h"
+
+#include <QPointer>
+#include <QToolButton>
+
+void TForm_Work::CreateTable()
+{
+    StationTable = new TStationTablePage(ts_Table, PopupMenu_Station);
+    Criteria = new TSelectionCriteria(miSelect, this);
+    TableTabSelectionCaptions = [this] { StationTable->UpdateTableSelectionCaption(); };
+
+    // The criteria switch the images of the selection buttons and give them
+    // their hints; the buttons trigger the criteria items by name.
+    previousSelectionImages_ = SelectionButtonImages;
+    const QPointer<TCategoryButtons> bar = cat_Buttons;
+    SelectionButtonImages = {
+        [bar](int position) {
+            QToolButton* b = bar ? bar->Button(cbSelection, position) : nullptr;
+            return b ? TCategoryButtons::ImageIndex(b) : -1;
+        },
+        [bar](int position, int image) {
+            if (QToolButton* b = bar ? bar->Button(cbSelection, position) : nullptr)
+                bar->SetImageIndex(b, image);
+        }};
+    for (int k = 0; k < SelectionButtonCount; ++k)
+        if (QToolButton* b = cat_Buttons->Button(cbSelection, k))
+            b->setToolTip(SelectionButtonHint(k));
+    // Every login puts the state filter's items back, whatever its level.
+    std::function<void(bool)> before = ApplyWorkAccessRights;
+    ApplyWorkAccessRights = [before](bool full) {
+        if (before)
+            before(full);
+        if (StationTablePage())
+            StationTablePage()->RestoreStateFilterItems();
+    };
+}
