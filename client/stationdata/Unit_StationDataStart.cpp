@@ -196,6 +196,7 @@ void TForm_StationData::CreateStartStopPage()
     b_StartStop = new QPushButton(ExecuteCaption, ts_StartStop);
     b_StartStop->setObjectName(QStringLiteral("b_StartStop"));
     b_StartStop->setEnabled(false);
+    connect(b_StartStop, &QPushButton::clicked, this, &TForm_StationData::b_StartStopClick);
     top->addWidget(b_StartStop, 0, Qt::AlignTop);
     page->addLayout(top);
 
