@@ -8,6 +8,7 @@
 #include "Convert.h"
 #include "DateTimePicker.h"
 #include "FakeCluster.h"
+#include "GridWatchingPrompts.h"
 #include "OperationDispatch.h"
 #include "RadioGroup.h"
 #include "ReplyWait.h"
@@ -42,41 +43,6 @@ inline TStationState Station(int32_t number, int8_t recordingState = 0, int32_t 
     s.SetGeneratorState(generatorState);
     return s;
 }
-
-// What the grid showed when each prompt came: the window collects its rows
-// again after a run, so the statuses are read here.
-class GridWatchingPrompts : public ScriptedPrompts {
-public:
-    int MessageBox(const QString& text, const QString& caption, unsigned flags) override
-    {
-        Snap();
-        return ScriptedPrompts::MessageBox(text, caption, flags);
-    }
-    void Notice(const QString& text) override
-    {
-        Snap();
-        ScriptedPrompts::Notice(text);
-    }
-    // Column 2 of every row, one list per prompt.
-    std::vector<QStringList> Statuses;
-    QStringList Texts() const
-    {
-        QStringList out;
-        for (const auto& r : Records())
-            out << r.Text;
-        return out;
-    }
-
-private:
-    void Snap()
-    {
-        QStringList row;
-        if (Form_StationData)
-            for (int r = 1; r < Form_StationData->sg_StartStopStatus->rowCount(); ++r)
-                row << Form_StationData->StatusCell(scState, r);
-        Statuses.push_back(row);
-    }
-};
 
 // One Cluster's scripted confirmations of one command: each attempt gets the
 // next entry, nothing (silent) once they run out or for an empty entry.
