@@ -555,3 +555,29 @@ TEST_F(OperationTest, AReplyHandledBeforeTheWaitEndsCountsEvenWhenLookedAtLate)
               TConfirmation::Answered);
     QObject::disconnect(slow);
 }
+
+TEST_F(OperationTest, TheLatestDatesThePickersTakeStillFitTheWire)
+{
+    TForm_StationData* w = Form_StationData;
+    const double lastBegin =
+        DateTimeToDayCount(QDateTime(QDate(2037, 9, 17), QTime(23, 59, 59), Qt::UTC));
+    const double lastOther =
+        DateTimeToDayCount(QDateTime(QDate(2038, 1, 18), QTime(23, 59, 59), Qt::UTC));
+    EXPECT_FALSE(w->dtp_BeginRegDate->SetDateTime(lastBegin + 1));
+    EXPECT_FALSE(w->dtp_EndRegDate->SetDateTime(lastOther + 1));
+    ASSERT_TRUE(w->dtp_BeginRegDate->SetDateTime(lastBegin));
+    ASSERT_TRUE(w->dtp_BeginRegTime->SetDateTime(lastBegin));
+    ASSERT_TRUE(w->dtp_EndRegDate->SetDateTime(lastOther));
+    ASSERT_TRUE(w->dtp_EndRegTime->SetDateTime(lastOther));
+    w->cb_Now->setChecked(false);
+    w->cb_ByCommand->setChecked(false);
+    const TStartRecord r = StartRecordFromWindow({3}, 0);
+    EXPECT_EQ(BeginFromWire(r.BeginTime), DayCountToUnix(lastBegin));
+    EXPECT_GT(r.BeginTime, 0);
+    EXPECT_EQ(r.EndTime, DayCountToUnix(lastOther));
+
+    // The operator's edit stops at the last day too.
+    w->dtp_Dwnl_EndDate->setDate(QDate(2099, 1, 1));
+    EXPECT_LE(w->dtp_Dwnl_EndDate->DateTime(), lastOther);
+    EXPECT_GT(DownloadRangeFromWindow({3}).RangeEnd, 0);
+}
