@@ -4,52 +4,28 @@
 
 #include "ChannelSettings.h"
 #include "DateTimePicker.h"
-#include "DemoProcess.h"
 #include "GridWatchingPrompts.h"
 #include "OperationDispatch.h"
 #include "RadioGroup.h"
+#include "RealDemo.h"
 #include "Unit_Timeout.h"
-#include "WindowPresence.h"
 
 #include <QCheckBox>
-#include <QFileInfo>
-#include <QLockFile>
-#include <QTcpServer>
 
 #include <algorithm>
 
 namespace {
 
-constexpr quint16 DemoControlPort = 20428;
-constexpr quint16 DemoTimePort = 13001;
 constexpr int BoundMs = 15000;
-
-const QString Program = QStringLiteral(OSLAN_BUILD_DIR "/DemoServer/Oslan DemoServer");
-const QString DemoTitle = QStringLiteral("Демонстрационный Кластер");
-
-bool PortFree(quint16 port)
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, port);
-}
 
 } // namespace
 
 TEST_F(ConnectionTest, AStartAndAStopOfTwoDemoStationsAreConfirmedAndFollowed)
 {
-    if (!QFileInfo::exists(Program))
-        GTEST_SKIP() << "demo server not built";
-    QLockFile turn(DemoPortsLockFile());
-    if (!turn.tryLock(BoundMs))
-        GTEST_SKIP() << "another run holds the demo server's ports";
-    if (!PortFree(DemoControlPort) || !PortFree(DemoTimePort) || WindowPresence::Exists(DemoTitle))
-        GTEST_SKIP() << "another demo server runs, or its ports are in use";
-
-    TDemoProcess demo(Program);
+    TRealDemo demo;
+    if (const std::string why = demo.Unavailable(); !why.empty())
+        GTEST_SKIP() << why;
     ASSERT_TRUE(demo.Start());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !demo.Running() || WindowPresence::Exists(DemoTitle, 50); }, BoundMs));
-    ASSERT_TRUE(demo.Running());
 
     CurrentAccessLevel = lvlOperator;
     Form_Timeout = new TForm_Timeout;
@@ -129,6 +105,6 @@ TEST_F(ConnectionTest, AStartAndAStopOfTwoDemoStationsAreConfirmedAndFollowed)
         ReleaseRack(static_cast<int>(RackList.size()) - 1);
         RackList.pop_back();
     }
-    demo.Terminate();
-    ASSERT_TRUE(demo.WaitFinished(BoundMs));
+    demo.Process.Terminate();
+    ASSERT_TRUE(demo.Process.WaitFinished(BoundMs));
 }
