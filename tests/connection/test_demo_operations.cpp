@@ -1,5 +1,7 @@
 // An operator's start and stop of two stations of the real demo server, sent
-// from the station-data window and confirmed by the demo's replies.
+// from the station-data window and confirmed by the demo's replies; a
+// picture of the window after the first start is kept in
+// <build>/stationdata/start_confirmed.png.
 #include "ConnectionFixture.h"
 
 #include "ChannelSettings.h"
@@ -11,6 +13,7 @@
 #include "Unit_Timeout.h"
 
 #include <QCheckBox>
+#include <QDir>
 
 #include <algorithm>
 
@@ -42,11 +45,16 @@ TEST_F(ConnectionTest, AStartAndAStopOfTwoDemoStationsAreConfirmedAndFollowed)
     Form_Connection->Timer_NotCriticalMsgs->stop();
     Form_Work->setEnabled(false);
     TForm_StationData* w = Form_StationData;
-    std::vector<int32_t> numbers;
+    // The two stations with the most free memory and room for two more
+    // files: a demo station starts with a random memory level, and one with
+    // none left stops at once.
+    std::vector<std::pair<int32_t, int32_t>> roomy; // free memory, number
     for (const TOslStation& s : Rack(0).Stations)
-        numbers.push_back(s.State.StationNumber());
-    std::sort(numbers.begin(), numbers.end());
-    numbers.resize(2);
+        if (s.State.FileCount() + 2 < FileSlotCount)
+            roomy.emplace_back(s.State.FreeMemory(), s.State.StationNumber());
+    std::sort(roomy.rbegin(), roomy.rend());
+    ASSERT_GE(roomy.size(), 2u);
+    std::vector<int32_t> numbers{roomy[0].second, roomy[1].second};
     w->SetStatusCell(scCluster, 1, QStringLiteral("1"));
     w->SetStatusCell(scStations, 1,
                      QStringLiteral("%1,%2,").arg(numbers[0]).arg(numbers[1]));
@@ -94,6 +102,11 @@ TEST_F(ConnectionTest, AStartAndAStopOfTwoDemoStationsAreConfirmedAndFollowed)
         EXPECT_EQ(prompts.Records().back().Text, QStringLiteral("Операция завершена"));
         EXPECT_EQ(prompts.Statuses.back(), QStringList{QStringLiteral("Завершено")});
         EXPECT_EQ(recordingStates(), (std::vector<int>{s.state, s.state}));
+        if (s.op == opStartRecording && !s.now) {
+            const QString shots = QStringLiteral(OSLAN_BUILD_DIR "/stationdata");
+            QDir().mkpath(shots);
+            EXPECT_TRUE(w->grab().save(shots + QStringLiteral("/start_confirmed.png")));
+        }
     }
     EXPECT_TRUE(Archive.empty());
 
