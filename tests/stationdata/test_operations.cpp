@@ -93,6 +93,11 @@ TEST_F(OperationTest, EachRowIsConfirmedJudgedAndRepeatedAsTheOperatorAnswers)
          {{{Station(3, 1), Station(7, 4)}}, std::nullopt, {{Station(3, 1), Station(7, 1)}}},
          {{NotAllStarted, IDYES}, {StartNotConfirmed, IDYES}}, {"3,7", "7", "7"},
          {"w009|1|7|1", "e030|1|7,", "e029|1"}, Finished, Done},
+        {"start: two unanswered attempts, then confirmed", opStartRecording,
+         {Station(3), Station(7)},
+         {std::nullopt, std::nullopt, {{Station(3, 2), Station(7, 2)}}},
+         {{StartNotConfirmed, IDYES}, {StartNotConfirmed, IDYES}}, {"3,7", "3,7", "3,7"},
+         {"e029|1", "e029|1"}, Finished, Done},
         {"start unanswered and not repeated", opStartRecording, {Station(3), Station(7)}, {},
          {{StartNotConfirmed, IDNO}}, {"3,7"}, {"e029|1"}, NoAnswer, NotAll},
         {"start: a station the confirmation leaves out did not start", opStartRecording,
@@ -155,7 +160,10 @@ TEST_F(OperationTest, EachRowIsConfirmedJudgedAndRepeatedAsTheOperatorAnswers)
                 prompts.ExpectBox(caption, answer);
             if (!c.notice.isEmpty())
                 prompts.ExpectNotice();
+            const double beginDate = Form_StationData->dtp_BeginRegDate->DateTime();
             Run(c.op);
+            EXPECT_EQ(Form_StationData->dtp_BeginRegDate->DateTime(), beginDate);
+            EXPECT_TRUE(Form_StationData->cb_Now->isChecked());
 
             EXPECT_TRUE(prompts.AllExpectedShown());
             EXPECT_EQ(ListsSent(fake, c.op), c.sent);
