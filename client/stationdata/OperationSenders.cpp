@@ -108,24 +108,15 @@ QString FailureText(const std::vector<int32_t>& stations)
     return text;
 }
 
-bool Recording(int8_t state)
+// 1 recording, 2 armed for a later begin.
+bool Started(int8_t state)
 {
     return state == 1 || state == 2;
 }
 
-bool Started(int8_t state)
-{
-    return Recording(state);
-}
-
 bool Stopped(int8_t state)
 {
-    return !Recording(state);
-}
-
-int64_t UnixOf(double dayCount)
-{
-    return DayCountToUnix(dayCount);
+    return !Started(state);
 }
 
 bool SendNumbersCommand(int row, int command, const TMessageEntry& noAnswer, bool download)
@@ -356,12 +347,12 @@ TStartRecord StartRecordFromWindow(const std::vector<int32_t>& stations, double 
     // begin at the Cluster's own time, so it starts at once whatever the
     // greyed pickers still hold.
     const double begin = w->cb_Now->isChecked() ? clusterTime : RegistrationBegin();
-    record.BeginTime = WireBeginTime(UnixOf(begin));
-    record.EndTime = w->cb_ByCommand->isChecked() ? -1 : WireTime(UnixOf(RegistrationEnd()));
+    record.BeginTime = WireBeginTime(DayCountToUnix(begin));
+    record.EndTime = w->cb_ByCommand->isChecked() ? -1 : WireTime(DayCountToUnix(RegistrationEnd()));
     record.InclinometerStart =
         w->cb_IncNow->isChecked()
             ? 0
-            : WireTime(UnixOf(TDateTimePicker::Combine(w->dtp_BegInclinDate->DateTime(),
+            : WireTime(DayCountToUnix(TDateTimePicker::Combine(w->dtp_BegInclinDate->DateTime(),
                                                        w->dtp_BegInclinTime->DateTime())));
     record.UseInclinometer = w->cb_UseInclin->isChecked() ? 1 : 0;
     record.Stations = stations;
@@ -371,8 +362,8 @@ TStartRecord StartRecordFromWindow(const std::vector<int32_t>& stations, double 
 TDownloadRange DownloadRangeFromWindow(const std::vector<int32_t>& stations)
 {
     TDownloadRange range;
-    range.RangeBegin = WireTime(UnixOf(DownloadBegin()));
-    range.RangeEnd = WireTime(UnixOf(DownloadEnd()));
+    range.RangeBegin = WireTime(DayCountToUnix(DownloadBegin()));
+    range.RangeEnd = WireTime(DayCountToUnix(DownloadEnd()));
     range.Stations = stations;
     return range;
 }
