@@ -2,6 +2,7 @@
 
 #include "Convert.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -17,6 +18,7 @@ TDateTimePicker::TDateTimePicker(Kind kind, QWidget* parent) : QDateTimeEdit(par
     // Wall clock as it is: a local zone would skip or repeat hours at its
     // daylight-saving changes.
     setTimeSpec(Qt::UTC);
+    latest_ = MaxDayCount();
     connect(this, &QDateTimeEdit::dateTimeChanged, this, &TDateTimePicker::Edited);
     Show();
 }
@@ -52,11 +54,26 @@ double TDateTimePicker::Combine(double datePart, double timePart)
 
 bool TDateTimePicker::SetDateTime(double dayCount)
 {
-    if (!std::isfinite(dayCount) || dayCount < MinDayCount() || dayCount > MaxDayCount())
+    if (!std::isfinite(dayCount) || dayCount < MinDayCount() || dayCount > latest_)
         return false;
     value_ = dayCount;
     Show();
     return true;
+}
+
+void TDateTimePicker::SetLatest(double dayCount)
+{
+    if (!std::isfinite(dayCount) || dayCount < MinDayCount() || dayCount > MaxDayCount())
+        return;
+    latest_ = dayCount;
+    QDateTime last = DayCountToDateTime(dayCount);
+    last.setTimeSpec(Qt::UTC);
+    showing_ = true;
+    setMaximumDateTime(last);
+    showing_ = false;
+    if (value_ > latest_)
+        value_ = latest_;
+    Show();
 }
 
 void TDateTimePicker::Show()
@@ -73,6 +90,7 @@ void TDateTimePicker::Edited(const QDateTime& shown)
     if (showing_)
         return;
     const double edited = DateTimeToDayCount(shown);
-    value_ = kind_ == Kind::Date ? Combine(edited, value_) : Combine(value_, edited);
+    value_ = std::min(latest_,
+                      kind_ == Kind::Date ? Combine(edited, value_) : Combine(value_, edited));
     emit Changed();
 }

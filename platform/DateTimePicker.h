@@ -28,6 +28,10 @@ public:
 
     static double MinDayCount();
     static double MaxDayCount();
+    // The last value this picker takes, from code and from the operator
+    // (MaxDayCount unless set); the value held is brought within it.
+    void SetLatest(double dayCount);
+    double Latest() const { return latest_; }
 
 signals:
     void Changed();
@@ -38,5 +42,6 @@ private:
 
     Kind kind_;
     double value_ = 0.0;
+    double latest_ = 0.0;
     bool showing_ = false;
 };

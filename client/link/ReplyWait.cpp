@@ -6,7 +6,6 @@
 #include "Unit_protocol.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
@@ -38,8 +37,6 @@ TWaitResult SendAndAwaitReply(int rackIndex, int command, const void* payload, i
     SendServerMessage(rackIndex, true, command, true, length, payload);
 
     const int rounds = std::max(1, (options.TimeoutMs + WaitRoundMs - 1) / WaitRoundMs);
-    QElapsedTimer elapsed;
-    elapsed.start();
     QEventLoop loop;
     bool aborted = false;
     int round = 0;
@@ -91,8 +88,9 @@ TWaitResult SendAndAwaitReply(int rackIndex, int command, const void* payload, i
     tick.stop();
     deadline.stop();
 
-    const bool late = elapsed.elapsed() > options.TimeoutMs;
-    const bool answered = !aborted && !late && !StillWaiting(socket) && socket &&
+    // No events ran since the loop ended: a status that is no longer waiting
+    // was set by a reply that came before the end, however late it was noticed.
+    const bool answered = !aborted && !StillWaiting(socket) && socket &&
                           RackAt(RackIndexBySocket(socket));
     if (TOslRack* still = socket ? RackAt(RackIndexBySocket(socket)) : nullptr)
         still->AwaitedCode = 0;

@@ -37,8 +37,9 @@ struct TWaitOptions {
 
 // Sends `command` with its payload to Cluster rackIndex at once (one-shot)
 // and waits until the Cluster's reply to it sets ReplyStatus, the time-out
-// passes or the wait is aborted. A reply noticed after the time-out counts as
-// not answered. The Cluster is found again through its socket afterwards;
-// the caller looks its record up again as well.
+// passes or the wait is aborted. A reply handled before the wait ended counts
+// as answered, also when the deadline fell before the wait looked at it.
+// The Cluster is found again through its socket afterwards; the caller looks
+// its record up again as well.
 TWaitResult SendAndAwaitReply(int rackIndex, int command, const void* payload, int32_t length,
                               const TWaitOptions& options);

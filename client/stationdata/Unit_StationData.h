@@ -193,6 +193,8 @@ public:
     void dtp_Dwnl_EndDateChange();
     void UpdateQuickME();
 
+    // Runs the operation of rg_OpMode on every row (OperationDispatch.cpp).
+    void b_StartStopClick();
     // Page helpers of the operations page.
     void rg_OpModeClick();
     void cb_UseInclinClick();

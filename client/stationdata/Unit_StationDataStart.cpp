@@ -107,6 +107,11 @@ constexpr int InclinStepMax = 43200;
 // The pickers' value in the window layout: 17 May 2016 06:35:00.
 constexpr double LayoutDateTime = 42507.27430671296;
 
+// The last days the date pickers offer, so that every time they send fits
+// the wire's signed 32 bits: the begin travels 123 days later.
+const QDateTime LatestBeginDate(QDate(2037, 9, 17), QTime(23, 59, 59), Qt::UTC);
+const QDateTime LatestOtherDate(QDate(2038, 1, 18), QTime(23, 59, 59), Qt::UTC);
+
 // Positions (1-based) and lengths of the four parts of the quick entry.
 constexpr int QuickBegTime = 3;
 constexpr int QuickBegDate = 13;
@@ -196,6 +201,7 @@ void TForm_StationData::CreateStartStopPage()
     b_StartStop = new QPushButton(ExecuteCaption, ts_StartStop);
     b_StartStop->setObjectName(QStringLiteral("b_StartStop"));
     b_StartStop->setEnabled(false);
+    connect(b_StartStop, &QPushButton::clicked, this, &TForm_StationData::b_StartStopClick);
     top->addWidget(b_StartStop, 0, Qt::AlignTop);
     page->addLayout(top);
 
@@ -271,6 +277,10 @@ void TForm_StationData::CreateStartStopPage()
     sg_StartStopStatus->verticalHeader()->hide();
     sg_StartStopStatus->setEditTriggers(QAbstractItemView::NoEditTriggers);
     page->addWidget(sg_StartStopStatus, 1);
+
+    dtp_BeginRegDate->SetLatest(DateTimeToDayCount(LatestBeginDate));
+    for (TDateTimePicker* p : {dtp_EndRegDate, dtp_BegInclinDate, dtp_Dwnl_BegDate, dtp_Dwnl_EndDate})
+        p->SetLatest(DateTimeToDayCount(LatestOtherDate));
 
     // OnClick of a check box is its toggled signal; OnChange of a picker its
     // operator's edit.

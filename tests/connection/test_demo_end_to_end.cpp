@@ -2,46 +2,22 @@
 // 127.0.0.1, control port 151500 (20428 on the wire) and time port 13001.
 #include "ConnectionFixture.h"
 
-#include "DemoProcess.h"
-#include "WindowPresence.h"
+#include "RealDemo.h"
 
-#include <QFileInfo>
 #include <QLabel>
-#include <QLockFile>
-#include <QTcpServer>
 
 namespace {
 
-constexpr quint16 DemoControlPort = 20428;
-constexpr quint16 DemoTimePort = 13001;
-constexpr int BoundMs = 10000;
-
-const QString Program = QStringLiteral(OSLAN_BUILD_DIR "/DemoServer/Oslan DemoServer");
-const QString DemoTitle = QStringLiteral("Демонстрационный Кластер");
-
-bool PortFree(quint16 port)
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, port);
-}
+constexpr int BoundMs = TRealDemo::BoundMs;
 
 } // namespace
 
 TEST_F(ConnectionTest, MnemonicStartWorksWithTheDemoServerAtLevelZero)
 {
-    if (!QFileInfo::exists(Program))
-        GTEST_SKIP() << "demo server not built";
-    QLockFile turn(DemoPortsLockFile());
-    if (!turn.tryLock(BoundMs))
-        GTEST_SKIP() << "another run holds the demo server's ports";
-    if (!PortFree(DemoControlPort) || !PortFree(DemoTimePort) || WindowPresence::Exists(DemoTitle))
-        GTEST_SKIP() << "another demo server runs, or its ports are in use";
-
-    TDemoProcess demo(Program);
+    TRealDemo demo;
+    if (const std::string why = demo.Unavailable(); !why.empty())
+        GTEST_SKIP() << why;
     ASSERT_TRUE(demo.Start());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !demo.Running() || WindowPresence::Exists(DemoTitle, 50); }, BoundMs));
-    ASSERT_TRUE(demo.Running());
 
     CurrentAccessLevel = lvlNone;
     Form_Work->Timer_BufferChecker->start();
@@ -109,9 +85,9 @@ TEST_F(ConnectionTest, MnemonicStartWorksWithTheDemoServerAtLevelZero)
         ReleaseRack(static_cast<int>(RackList.size()) - 1);
         RackList.pop_back();
     }
-    demo.Terminate();
-    ASSERT_TRUE(demo.WaitFinished(BoundMs));
-    EXPECT_TRUE(demo.ExitedNormally());
-    EXPECT_EQ(demo.ExitCode(), 0);
+    demo.Process.Terminate();
+    ASSERT_TRUE(demo.Process.WaitFinished(BoundMs));
+    EXPECT_TRUE(demo.Process.ExitedNormally());
+    EXPECT_EQ(demo.Process.ExitCode(), 0);
     EXPECT_TRUE(Prompted.Records().empty());
 }
