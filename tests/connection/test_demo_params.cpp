@@ -1,0 +1,113 @@
+// The parameter page reads the test kind's system configuration from the real
+// demo server. The demo grants work at the operator's level, so the client
+// connects at that level and opens the page as a developer would; a picture
+// of the page is kept in <build>/stationdata/params_page.png.
+#include "ConnectionFixture.h"
+
+#include "DemoProcess.h"
+#include "SortedComboBox.h"
+#include "StationDataEntryPoints.h"
+#include "SubFile.h"
+#include "Unit_SmallTable.h"
+#include "WindowPresence.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QTcpServer>
+#include <QToolButton>
+
+namespace {
+
+constexpr quint16 ControlPort = 20428;
+constexpr quint16 TimePort = 13001;
+constexpr int WaitMs = 10000;
+
+const QString DemoProgram = QStringLiteral(OSLAN_BUILD_DIR "/DemoServer/Oslan DemoServer");
+const QString DemoWindowTitle = QStringLiteral("Демонстрационный Кластер");
+const QString Item = QStringLiteral("0034332020357278\\системной конфигурации.sub");
+
+bool Listenable(quint16 port)
+{
+    QTcpServer probe;
+    return probe.listen(QHostAddress::LocalHost, port);
+}
+
+} // namespace
+
+TEST_F(ConnectionTest, TheParameterPageReadsTheSystemConfigurationFromTheDemoServer)
+{
+    if (!QFileInfo::exists(DemoProgram))
+        GTEST_SKIP() << "demo server not built";
+    QLockFile turn(DemoPortsLockFile());
+    if (!turn.tryLock(WaitMs))
+        GTEST_SKIP() << "another run holds the demo server's ports";
+    if (!Listenable(ControlPort) || !Listenable(TimePort) || WindowPresence::Exists(DemoWindowTitle))
+        GTEST_SKIP() << "another demo server runs, or its ports are in use";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(SubFilePath(Item)).path()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(OSLAN_TEST_DATA_DIR "/") + SubFilePath(Item),
+                            SubFilePath(Item)));
+
+    TDemoProcess demo(DemoProgram);
+    ASSERT_TRUE(demo.Start());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !demo.Running() || WindowPresence::Exists(DemoWindowTitle, 50); }, WaitMs));
+    ASSERT_TRUE(demo.Running());
+
+    CurrentAccessLevel = lvlOperator;
+    CreateConnection();
+    Form_Connection->show();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !RackList.empty() && Rack(0).ConnectBox && Rack(0).ConnectBox->isChecked(); },
+        WaitMs));
+    Form_Connection->tb_ToWorkClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Rack(0).Stations.empty(); }, WaitMs));
+    Form_Connection->Timer_NotCriticalMsgs->stop();
+
+    CurrentAccessLevel = lvlDeveloper;
+    Form_SmallTable = new TForm_SmallTable;
+    TForm_StationData* w = Form_StationData;
+    const int32_t station = Rack(0).Stations.front().State.StationNumber();
+    w->cbServer->AddItem(QStringLiteral("1"));
+    w->cbStation->AddItem(QString::number(station));
+    w->show();
+    ShowStationDataPage(sdpStationParam);
+    ASSERT_EQ(w->cb_SubsystemType->count(), 1);
+    w->cb_SubsystemType->setCurrentIndex(0);
+    w->cb_SubsystemTypeChange();
+    ASSERT_TRUE(w->tb_ParamReload->isEnabled());
+
+    w->tb_ParamReloadClick();
+    EXPECT_TRUE(w->tb_ParamSave->isEnabled());
+    int values = 0;
+    for (int r = 1; r <= 13; ++r) {
+        const QString shown = w->ParamCell(5, r);
+        values += !shown.isEmpty() && shown != UiTexts::ParamTableMarker;
+    }
+    EXPECT_EQ(values, 11);
+    EXPECT_EQ(w->ParamCell(5, 11), UiTexts::ParamTableMarker);
+    EXPECT_EQ(w->ParamCell(5, 13), QString()) << "the write-only row";
+
+    int viewerRows = 0;
+    QTimer::singleShot(0, [&] {
+        viewerRows = Form_SmallTable->sg_SmallParams->rowCount() - 1;
+        Form_SmallTable->close();
+    });
+    w->sg_StationParamsSetEditText(6, 11, QStringLiteral(">"));
+    EXPECT_EQ(viewerRows, 280);
+
+    const QString shots = QStringLiteral(OSLAN_BUILD_DIR "/stationdata");
+    QDir().mkpath(shots);
+    EXPECT_TRUE(w->grab().save(shots + QStringLiteral("/params_page.png")));
+
+    w->close();
+    delete Form_SmallTable;
+    Form_SmallTable = nullptr;
+    Form_Work->close();
+    while (!RackList.empty()) {
+        ReleaseRack(static_cast<int>(RackList.size()) - 1);
+        RackList.pop_back();
+    }
+    demo.Terminate();
+    ASSERT_TRUE(demo.WaitFinished(WaitMs));
+}
