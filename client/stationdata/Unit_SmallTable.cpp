@@ -5,7 +5,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QScreen>
 #include <QShowEvent>
 #include <QSplitter>
@@ -44,7 +44,7 @@ TForm_SmallTable::TForm_SmallTable(QWidget* parent) : QDialog(parent)
     sg_SmallParams->horizontalHeader()->hide();
     sg_SmallParams->verticalHeader()->hide();
     sg_SmallParams->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    xMemo = new QPlainTextEdit(Splitter1);
+    xMemo = new QTextEdit(Splitter1);
     xMemo->setObjectName(QStringLiteral("xMemo"));
     xMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Splitter1->addWidget(sg_SmallParams);

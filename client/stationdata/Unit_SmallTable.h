@@ -3,7 +3,7 @@
 // bytes as one line of text. Shown modally from the parameter page.
 #include <QDialog>
 
-class QPlainTextEdit;
+class QTextEdit;
 class QSplitter;
 class QTableWidget;
 struct TParamTable;
@@ -16,7 +16,7 @@ public:
     // Row 0 holds the headers, row i + 1 element i.
     QTableWidget* sg_SmallParams = nullptr;
     QSplitter* Splitter1 = nullptr;
-    QPlainTextEdit* xMemo = nullptr;
+    QTextEdit* xMemo = nullptr;
 
     void FormCreate();
     // Caption, rows and memo from one table of a read.

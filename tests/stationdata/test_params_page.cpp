@@ -16,7 +16,8 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QPlainTextEdit>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
@@ -464,4 +465,31 @@ TEST_F(ParamsPage, AWriteUnansweredAsksAndAValueThatCannotConvertSendsNothing)
               QStringLiteral("Данные по  параметру Поправка канала X не могут быть преобразованы!"));
     EXPECT_EQ(Archive.back(), QStringLiteral("e055|Поправка канала X"));
     EXPECT_EQ(fake.CountReceived(WriteCode), 1);
+}
+
+TEST(TableViewer, IsLaidOutAndShowsEveryByteOfTheTableAsItsCharacter)
+{
+    TForm_SmallTable viewer;
+    EXPECT_EQ(viewer.size(), QSize(722, 398));
+    EXPECT_EQ(viewer.sg_SmallParams->columnCount(), 2);
+    EXPECT_EQ(viewer.sg_SmallParams->columnWidth(0), 200);
+    EXPECT_EQ(viewer.sg_SmallParams->columnWidth(1), 200);
+    EXPECT_EQ(viewer.sg_SmallParams->item(0, 1)->text(), QStringLiteral("Значение"));
+    EXPECT_EQ(viewer.xMemo->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+
+    std::vector<TParamRow> rows(1);
+    rows[0].Name = QStringLiteral("Байты");
+    rows[0].Access = QStringLiteral("r");
+    rows[0].Type = QStringLiteral("table2/hex32");
+    const QByteArray bytes = FromHex("1F 20 41 7F 80 A0 E9 FF");
+    const TParamValues v = DecodeParamValues(
+        rows, reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()));
+    ASSERT_TRUE(v.Tables[0]);
+    viewer.ShowTable(*v.Tables[0]);
+    EXPECT_EQ(viewer.windowTitle(), QStringLiteral("Байты"));
+    ASSERT_EQ(viewer.sg_SmallParams->rowCount(), 3);
+    EXPECT_EQ(viewer.sg_SmallParams->item(2, 0)->text(), QStringLiteral("1"));
+    EXPECT_EQ(viewer.sg_SmallParams->item(1, 1)->text(), QStringLiteral("7F41201F"));
+    EXPECT_EQ(viewer.xMemo->document()->toRawText(),
+              QStringLiteral(". A\u007F\u0080\u00A0\u00E9\u00FF"));
 }
