@@ -73,10 +73,15 @@ public:
         const int column = index.column();
         const int row = index.row();
         QPointer<TForm_StationData> form = form_;
-        connect(editor, &QLineEdit::textEdited, editor, [form, column, row](const QString& text) {
-            if (form)
-                form->sg_StationParamsSetEditText(column, row, text);
-        });
+        // Queued: the handler may show a modal box, which takes the focus
+        // and so frees the editor while it still emits.
+        connect(
+            editor, &QLineEdit::textEdited, form_,
+            [form, column, row](const QString& text) {
+                if (form)
+                    form->sg_StationParamsSetEditText(column, row, text);
+            },
+            Qt::QueuedConnection);
         Q_UNUSED(option);
         return editor;
     }

@@ -378,7 +378,7 @@ TEST_F(ParamsPage, ATableRowOpensItsOwnTableAndAReadOnlyRowTakesNoText)
     ASSERT_NE(editor, nullptr);
     Prompted.ExpectBox(QStringLiteral("Ошибка редактирования"), IDOK);
     QTest::keyClicks(editor, QStringLiteral("7"));
-    EXPECT_TRUE(Prompted.AllExpectedShown());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Prompted.AllExpectedShown(); }, 2000));
     EXPECT_EQ(editor->text(), QString());
     EXPECT_EQ(Cell(6, 3), QString());
     EXPECT_EQ(grid->indexWidget(grid->model()->index(3, 5)), nullptr);
