@@ -1,7 +1,7 @@
 // The parameter page reads the test kind's system configuration from the real
 // demo server. The demo grants work at the operator's level, so the client
 // connects at that level and opens the page as a developer would; a picture
-// of the page is kept in <build>/stationdata/params_page.png.
+// of the page and of its table viewer is kept in <build>/stationdata/.
 #include "ConnectionFixture.h"
 
 #include "DemoProcess.h"
@@ -88,16 +88,19 @@ TEST_F(ConnectionTest, TheParameterPageReadsTheSystemConfigurationFromTheDemoSer
     EXPECT_EQ(w->ParamCell(5, 11), UiTexts::ParamTableMarker);
     EXPECT_EQ(w->ParamCell(5, 13), QString()) << "the write-only row";
 
+    const QString shots = QStringLiteral(OSLAN_BUILD_DIR "/stationdata");
+    QDir().mkpath(shots);
     int viewerRows = 0;
+    bool viewerSaved = false;
     QTimer::singleShot(0, [&] {
         viewerRows = Form_SmallTable->sg_SmallParams->rowCount() - 1;
+        viewerSaved = Form_SmallTable->grab().save(shots + QStringLiteral("/params_viewer.png"));
         Form_SmallTable->close();
     });
     w->sg_StationParamsSetEditText(6, 11, QStringLiteral(">"));
     EXPECT_EQ(viewerRows, 280);
-
-    const QString shots = QStringLiteral(OSLAN_BUILD_DIR "/stationdata");
-    QDir().mkpath(shots);
+    EXPECT_TRUE(viewerSaved);
+    EXPECT_EQ(Form_SmallTable->windowTitle(), QStringLiteral("Карта блоков"));
     EXPECT_TRUE(w->grab().save(shots + QStringLiteral("/params_page.png")));
 
     w->close();
