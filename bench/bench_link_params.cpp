@@ -7,8 +7,8 @@
 #include "ProgramFolder.h"
 #include "Unit_SmallTable.h"
 #include "Unit_StationData.h"
+#include "WidgetBenchmarkMain.h"
 
-#include <QApplication>
 #include <QByteArray>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -90,13 +90,5 @@ BENCHMARK(BM_PlainGridFill)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

@@ -2,46 +2,18 @@
 // 127.0.0.1, control port 151500 (20428 on the wire) and time port 13001.
 #include "ConnectionFixture.h"
 
-#include "DemoProcess.h"
-#include "WindowPresence.h"
+#include "RealDemo.h"
 
-#include <QFileInfo>
 #include <QLabel>
-#include <QLockFile>
-#include <QTcpServer>
-
-namespace {
-
-constexpr quint16 DemoControlPort = 20428;
-constexpr quint16 DemoTimePort = 13001;
-constexpr int BoundMs = 10000;
-
-const QString Program = QStringLiteral(OSLAN_BUILD_DIR "/DemoServer/Oslan DemoServer");
-const QString DemoTitle = QStringLiteral("Демонстрационный Кластер");
-
-bool PortFree(quint16 port)
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, port);
-}
-
-} // namespace
 
 TEST_F(ConnectionTest, MnemonicStartWorksWithTheDemoServerAtLevelZero)
 {
-    if (!QFileInfo::exists(Program))
-        GTEST_SKIP() << "demo server not built";
     QLockFile turn(DemoPortsLockFile());
-    if (!turn.tryLock(BoundMs))
-        GTEST_SKIP() << "another run holds the demo server's ports";
-    if (!PortFree(DemoControlPort) || !PortFree(DemoTimePort) || WindowPresence::Exists(DemoTitle))
-        GTEST_SKIP() << "another demo server runs, or its ports are in use";
+    if (const QString why = RealDemoUnavailable(turn); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
 
     TDemoProcess demo(Program);
-    ASSERT_TRUE(demo.Start());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !demo.Running() || WindowPresence::Exists(DemoTitle, 50); }, BoundMs));
-    ASSERT_TRUE(demo.Running());
+    ASSERT_TRUE(StartRealDemo(demo));
 
     CurrentAccessLevel = lvlNone;
     Form_Work->Timer_BufferChecker->start();

@@ -4,64 +4,39 @@
 // of the page and of its table viewer is kept in <build>/stationdata/.
 #include "ConnectionFixture.h"
 
-#include "DemoProcess.h"
+#include "RealDemo.h"
 #include "SortedComboBox.h"
 #include "StationDataEntryPoints.h"
 #include "SubFile.h"
 #include "Unit_SmallTable.h"
-#include "WindowPresence.h"
 
 #include <QComboBox>
-#include <QFileInfo>
-#include <QLockFile>
-#include <QTcpServer>
 #include <QToolButton>
 
 namespace {
-
-constexpr quint16 ControlPort = 20428;
-constexpr quint16 TimePort = 13001;
-constexpr int WaitMs = 10000;
-
-const QString DemoProgram = QStringLiteral(OSLAN_BUILD_DIR "/DemoServer/Oslan DemoServer");
-const QString DemoWindowTitle = QStringLiteral("Демонстрационный Кластер");
 const QString Item = QStringLiteral("0034332020357278\\системной конфигурации.sub");
-
-bool Listenable(quint16 port)
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, port);
-}
-
 } // namespace
 
 TEST_F(ConnectionTest, TheParameterPageReadsTheSystemConfigurationFromTheDemoServer)
 {
-    if (!QFileInfo::exists(DemoProgram))
-        GTEST_SKIP() << "demo server not built";
     QLockFile turn(DemoPortsLockFile());
-    if (!turn.tryLock(WaitMs))
-        GTEST_SKIP() << "another run holds the demo server's ports";
-    if (!Listenable(ControlPort) || !Listenable(TimePort) || WindowPresence::Exists(DemoWindowTitle))
-        GTEST_SKIP() << "another demo server runs, or its ports are in use";
+    if (const QString why = RealDemoUnavailable(turn); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
     ASSERT_TRUE(QDir().mkpath(QFileInfo(SubFilePath(Item)).path()));
     ASSERT_TRUE(QFile::copy(QStringLiteral(OSLAN_TEST_DATA_DIR "/") + SubFilePath(Item),
                             SubFilePath(Item)));
 
-    TDemoProcess demo(DemoProgram);
-    ASSERT_TRUE(demo.Start());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !demo.Running() || WindowPresence::Exists(DemoWindowTitle, 50); }, WaitMs));
-    ASSERT_TRUE(demo.Running());
+    TDemoProcess demo(Program);
+    ASSERT_TRUE(StartRealDemo(demo));
 
     CurrentAccessLevel = lvlOperator;
     CreateConnection();
     Form_Connection->show();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !RackList.empty() && Rack(0).ConnectBox && Rack(0).ConnectBox->isChecked(); },
-        WaitMs));
+        BoundMs));
     Form_Connection->tb_ToWorkClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Rack(0).Stations.empty(); }, WaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Rack(0).Stations.empty(); }, BoundMs));
     Form_Connection->Timer_NotCriticalMsgs->stop();
 
     CurrentAccessLevel = lvlDeveloper;
@@ -112,5 +87,5 @@ TEST_F(ConnectionTest, TheParameterPageReadsTheSystemConfigurationFromTheDemoSer
         RackList.pop_back();
     }
     demo.Terminate();
-    ASSERT_TRUE(demo.WaitFinished(WaitMs));
+    ASSERT_TRUE(demo.WaitFinished(BoundMs));
 }

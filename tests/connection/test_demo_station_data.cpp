@@ -5,36 +5,20 @@
 #include "ConnectionFixture.h"
 
 #include "ChannelSettings.h"
-#include "DemoProcess.h"
+#include "RealDemo.h"
 #include "SortedComboBox.h"
 #include "StartSettingsFile.h"
 #include "StationDataEntryPoints.h"
-#include "WindowPresence.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 #include <QDir>
-#include <QFileInfo>
-#include <QLockFile>
-#include <QTcpServer>
 
 #include <algorithm>
 
 namespace {
 
-constexpr quint16 DemoControlPort = 20428;
-constexpr quint16 DemoTimePort = 13001;
-constexpr int BoundMs = 10000;
 constexpr int OpStartRecording = 0;
-
-const QString Program = QStringLiteral(OSLAN_BUILD_DIR "/DemoServer/Oslan DemoServer");
-const QString DemoTitle = QStringLiteral("Демонстрационный Кластер");
-
-bool PortFree(quint16 port)
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, port);
-}
 
 // One row for the Cluster and a box for every channel all its stations have.
 void FillStartRows(int rackIndex)
@@ -85,19 +69,12 @@ void FillStartRows(int rackIndex)
 
 TEST_F(ConnectionTest, AStartOnEveryDemoStationOffersItsFourChannelsAndSavesThemAtTheClose)
 {
-    if (!QFileInfo::exists(Program))
-        GTEST_SKIP() << "demo server not built";
     QLockFile turn(DemoPortsLockFile());
-    if (!turn.tryLock(BoundMs))
-        GTEST_SKIP() << "another run holds the demo server's ports";
-    if (!PortFree(DemoControlPort) || !PortFree(DemoTimePort) || WindowPresence::Exists(DemoTitle))
-        GTEST_SKIP() << "another demo server runs, or its ports are in use";
+    if (const QString why = RealDemoUnavailable(turn); !why.isEmpty())
+        GTEST_SKIP() << why.toStdString();
 
     TDemoProcess demo(Program);
-    ASSERT_TRUE(demo.Start());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !demo.Running() || WindowPresence::Exists(DemoTitle, 50); }, BoundMs));
-    ASSERT_TRUE(demo.Running());
+    ASSERT_TRUE(StartRealDemo(demo));
 
     CurrentAccessLevel = lvlOperator;
     CreateConnection();

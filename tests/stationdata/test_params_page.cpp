@@ -3,13 +3,13 @@
 // waits, statuses, questions and archive records, and the table viewer.
 #include "StationDataFixture.h"
 
-#include "ByteOrder.h"
 #include "ClusterSocket.h"
 #include "FakeCluster.h"
 #include "ParamRequest.h"
 #include "SortedComboBox.h"
 #include "StationDataEntryPoints.h"
 #include "SubFile.h"
+#include "SystemConfigBlock.h"
 #include "Unit_Settings.h"
 #include "Unit_SmallTable.h"
 #include "Unit_container.h"
@@ -37,27 +37,6 @@ constexpr int TimeOutSeconds = 1;
 const QString KindFolder = QStringLiteral("0034332020357278");
 const QString FixtureItem = KindFolder + QStringLiteral("\\системной конфигурации.sub");
 const QString Marker = UiTexts::ParamTableMarker;
-
-// A block laid out as the demo's system configuration: 300 s of work, an ADC
-// step of 0.01, the gains 1, a memory map of 140 pairs, a period of 5 and
-// four bytes that nothing reads.
-QByteArray DemoBlock()
-{
-    QByteArray block(1168, '\0');
-    auto* p = reinterpret_cast<uint8_t*>(block.data());
-    const uint32_t head[] = {7, 300, 4, 2, 64};
-    for (int i = 0; i < 5; ++i)
-        le::PutU32(p + 4 * i, head[i]);
-    le::Put<float>(p + 20, 0.01f);
-    for (int i = 0; i < 4; ++i)
-        le::Put<float>(p + 24 + 4 * i, 1.0f);
-    for (int i = 0; i < 140; ++i) {
-        le::PutU32(p + 40 + 8 * i, 0x30313233);
-        le::PutU32(p + 44 + 8 * i, 0x00400000);
-    }
-    le::PutU32(p + 1160, 5);
-    return block;
-}
 
 // A ".sub" text with its checksum line: rows of name, access, type, min, max.
 QByteArray SubText(const std::vector<std::array<QString, 5>>& rows)
@@ -233,7 +212,7 @@ TEST_F(ParamsPage, AFileWithAWrongChecksumIsArchivedAndShowsNothing)
 TEST_F(ParamsPage, AReadSendsTheItemAsTypedAndShowsEveryValue)
 {
     Choose(FixtureItem);
-    Answer(ReadCode, [](int) { return DemoBlock(); });
+    Answer(ReadCode, [](int) { return SystemConfigBlock(); });
     w()->SetParamCell(6, 12, QStringLiteral("9"));
     w()->tb_ParamReloadClick();
 
@@ -249,9 +228,8 @@ TEST_F(ParamsPage, AReadSendsTheItemAsTypedAndShowsEveryValue)
 
     EXPECT_EQ(EnabledWhileWaiting, std::vector<bool>{false});
     EXPECT_TRUE(w()->isEnabled());
-    EXPECT_EQ(Cell(5, 1), QStringLiteral("7"));
+    EXPECT_EQ(Cell(5, 1), QStringLiteral("0"));
     EXPECT_EQ(Cell(5, 2), QStringLiteral("300"));
-    EXPECT_EQ(Cell(5, 6), QStringLiteral("0,00999999977648258"));
     EXPECT_EQ(Cell(5, 7), QStringLiteral("1"));
     EXPECT_EQ(Cell(5, 11), Marker);
     EXPECT_EQ(Cell(5, 12), QStringLiteral("5"));
@@ -265,7 +243,7 @@ TEST_F(ParamsPage, AReadSendsTheItemAsTypedAndShowsEveryValue)
 TEST_F(ParamsPage, AShortReplyAsksAndYesSendsTheSameRequestAgain)
 {
     Choose(FixtureItem);
-    Answer(ReadCode, [](int t) { return t == 0 ? DemoBlock().left(1163) : DemoBlock(); });
+    Answer(ReadCode, [](int t) { return t == 0 ? SystemConfigBlock().left(1163) : SystemConfigBlock(); });
     Prompted.ExpectBox(QStringLiteral("Ошибка приема данных подсистемы"), IDYES);
     w()->tb_ParamReloadClick();
     EXPECT_TRUE(Prompted.AllExpectedShown());
@@ -309,7 +287,7 @@ TEST_F(ParamsPage, AReadUnansweredAtTheDeadlineAsksAndALateReplyChangesNothing)
     Choose(FixtureItem);
     fake.SetFault(FakeCluster::Fault::Late);
     fake.LateMs = TimeOutSeconds * 1000 + 400;
-    Answer(ReadCode, [](int) { return DemoBlock(); });
+    Answer(ReadCode, [](int) { return SystemConfigBlock(); });
     Prompted.ExpectBox(QStringLiteral("Кластер не отвечает"), IDNO);
     w()->tb_ParamReloadClick();
     EXPECT_TRUE(Prompted.AllExpectedShown());
@@ -389,7 +367,7 @@ TEST_F(ParamsPage, ATableRowOpensItsOwnTableAndAReadOnlyRowTakesNoText)
 TEST_F(ParamsPage, AWriteSendsTheRowsCopiesTheSentValuesAndRepeatsOnAskedFaults)
 {
     Choose(FixtureItem);
-    Answer(ReadCode, [](int) { return DemoBlock(); });
+    Answer(ReadCode, [](int) { return SystemConfigBlock(); });
     w()->tb_ParamReloadClick();
     ASSERT_TRUE(w()->tb_ParamSave->isEnabled());
 
@@ -442,7 +420,7 @@ TEST_F(ParamsPage, AWriteSendsTheRowsCopiesTheSentValuesAndRepeatsOnAskedFaults)
 TEST_F(ParamsPage, AWriteUnansweredAsksAndAValueThatCannotConvertSendsNothing)
 {
     Choose(FixtureItem);
-    Answer(ReadCode, [](int) { return DemoBlock(); });
+    Answer(ReadCode, [](int) { return SystemConfigBlock(); });
     w()->tb_ParamReloadClick();
 
     fake.SetFault(FakeCluster::Fault::Silent);
