@@ -103,6 +103,23 @@ protected:
         Form_Connection = new TForm_Connection(commandLine);
     }
 
+    // At the operator's level: the Cluster of the settings grants work, "К работе" is pressed
+    // and its stations come in; the polling is then stopped so the test drives the reads.
+    bool GoToWorkAsOperator(int boundMs)
+    {
+        CurrentAccessLevel = lvlOperator;
+        CreateConnection();
+        Form_Connection->show();
+        if (!QTest::qWaitFor(
+                [&] { return !RackList.empty() && Rack(0).ConnectBox && Rack(0).ConnectBox->isChecked(); },
+                boundMs))
+            return false;
+        Form_Connection->tb_ToWorkClick();
+        const bool stations = QTest::qWaitFor([&] { return !Rack(0).Stations.empty(); }, boundMs);
+        Form_Connection->Timer_NotCriticalMsgs->stop();
+        return stations;
+    }
+
     // The network table: row 1 the client, row k + 2 Cluster k.
     static void SetNetworkCell(int row, int column, const QString& text)
     {

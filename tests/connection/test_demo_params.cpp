@@ -29,15 +29,7 @@ TEST_F(ConnectionTest, TheParameterPageReadsTheSystemConfigurationFromTheDemoSer
     TDemoProcess demo(Program);
     ASSERT_TRUE(StartRealDemo(demo));
 
-    CurrentAccessLevel = lvlOperator;
-    CreateConnection();
-    Form_Connection->show();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !RackList.empty() && Rack(0).ConnectBox && Rack(0).ConnectBox->isChecked(); },
-        BoundMs));
-    Form_Connection->tb_ToWorkClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Rack(0).Stations.empty(); }, BoundMs));
-    Form_Connection->Timer_NotCriticalMsgs->stop();
+    ASSERT_TRUE(GoToWorkAsOperator(BoundMs));
 
     CurrentAccessLevel = lvlDeveloper;
     Form_SmallTable = new TForm_SmallTable;

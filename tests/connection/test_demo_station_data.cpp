@@ -76,17 +76,9 @@ TEST_F(ConnectionTest, AStartOnEveryDemoStationOffersItsFourChannelsAndSavesThem
     TDemoProcess demo(Program);
     ASSERT_TRUE(StartRealDemo(demo));
 
-    CurrentAccessLevel = lvlOperator;
-    CreateConnection();
-    Form_Connection->show();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !RackList.empty() && Rack(0).ConnectBox && Rack(0).ConnectBox->isChecked(); },
-        BoundMs));
-    Form_Connection->tb_ToWorkClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Rack(0).Stations.empty(); }, BoundMs));
+    ASSERT_TRUE(GoToWorkAsOperator(BoundMs));
 
     // What opening the window for "Запуск регистрации" does.
-    Form_Connection->Timer_NotCriticalMsgs->stop();
     Form_Work->setEnabled(false);
     ChooseStationDataOperation(OpStartRecording);
     FillStartRows(0);
