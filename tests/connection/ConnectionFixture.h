@@ -75,10 +75,7 @@ protected:
 
     void TearDown() override
     {
-        while (!RackList.empty()) {
-            ReleaseRack(static_cast<int>(RackList.size()) - 1);
-            RackList.pop_back();
-        }
+        ReleaseAllRacks();
         StartWindowMnemoClick = nullptr;
         ShowStartWindow = nullptr;
         SetLinkLogObserver({});
@@ -96,6 +93,15 @@ protected:
         MnemoMode = 0;
         QDir::setCurrent(oldWorkingFolder);
         SetProgramFolder(QString());
+    }
+
+    // Every Cluster record freed, the last first, as the client's end does.
+    static void ReleaseAllRacks()
+    {
+        while (!RackList.empty()) {
+            ReleaseRack(static_cast<int>(RackList.size()) - 1);
+            RackList.pop_back();
+        }
     }
 
     void CreateConnection(const QStringList& commandLine = {QStringLiteral("Oslan Client")})

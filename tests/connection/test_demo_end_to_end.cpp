@@ -77,10 +77,7 @@ TEST_F(ConnectionTest, MnemonicStartWorksWithTheDemoServerAtLevelZero)
     EXPECT_EQ(StartWindowShown, 2) << "from the work's end and from the connection window's close";
     EXPECT_TRUE(Rack(0).ControlSocket->Connected()) << "the Cluster stays for the next login";
 
-    while (!RackList.empty()) {
-        ReleaseRack(static_cast<int>(RackList.size()) - 1);
-        RackList.pop_back();
-    }
+    ReleaseAllRacks();
     demo.Terminate();
     ASSERT_TRUE(demo.WaitFinished(BoundMs));
     EXPECT_TRUE(demo.ExitedNormally());

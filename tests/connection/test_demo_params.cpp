@@ -74,10 +74,7 @@ TEST_F(ConnectionTest, TheParameterPageReadsTheSystemConfigurationFromTheDemoSer
     delete Form_SmallTable;
     Form_SmallTable = nullptr;
     Form_Work->close();
-    while (!RackList.empty()) {
-        ReleaseRack(static_cast<int>(RackList.size()) - 1);
-        RackList.pop_back();
-    }
+    ReleaseAllRacks();
     demo.Terminate();
     ASSERT_TRUE(demo.WaitFinished(BoundMs));
 }

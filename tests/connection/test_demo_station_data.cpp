@@ -113,10 +113,7 @@ TEST_F(ConnectionTest, AStartOnEveryDemoStationOffersItsFourChannelsAndSavesThem
         EXPECT_EQ(bytes.mid(92 + 5 * c, 5).toHex(' '), QByteArray("01 00 00 00 00")) << c;
 
     Form_Work->close();
-    while (!RackList.empty()) {
-        ReleaseRack(static_cast<int>(RackList.size()) - 1);
-        RackList.pop_back();
-    }
+    ReleaseAllRacks();
     demo.Terminate();
     ASSERT_TRUE(demo.WaitFinished(BoundMs));
 }
