@@ -127,6 +127,7 @@ protected:
         auto tries = std::make_shared<int>(0);
         fake.SetAnswer(code, [this, code, payloadForTry, tries](const FakeCluster::Frame&) {
             EnabledWhileWaiting.push_back(Form_StationData->isEnabled());
+            ClosedWhileWaiting.push_back(Form_StationData->close());
             const QByteArray payload = payloadForTry((*tries)++);
             if (payload.isNull())
                 return std::vector<QByteArray>{};
@@ -149,6 +150,7 @@ protected:
     int rack = -1;
     std::vector<QString> Archive;
     std::vector<bool> EnabledWhileWaiting;
+    std::vector<bool> ClosedWhileWaiting;
 };
 
 } // namespace
@@ -227,7 +229,9 @@ TEST_F(ParamsPage, AReadSendsTheItemAsTypedAndShowsEveryValue)
     EXPECT_TRUE(frame.endsWith(FromHex("2E00 7300 7500 6200")));
 
     EXPECT_EQ(EnabledWhileWaiting, std::vector<bool>{false});
+    EXPECT_EQ(ClosedWhileWaiting, std::vector<bool>{false}) << "no close while a read waits";
     EXPECT_TRUE(w()->isEnabled());
+    EXPECT_FALSE(w()->OperationRunning);
     EXPECT_EQ(Cell(5, 1), QStringLiteral("0"));
     EXPECT_EQ(Cell(5, 2), QStringLiteral("300"));
     EXPECT_EQ(Cell(5, 7), QStringLiteral("1"));
@@ -238,6 +242,33 @@ TEST_F(ParamsPage, AReadSendsTheItemAsTypedAndShowsEveryValue)
     EXPECT_TRUE(w()->tb_ParamSave->isEnabled());
     EXPECT_TRUE(Archive.empty());
     EXPECT_TRUE(Prompted.Records().empty());
+}
+
+TEST_F(ParamsPage, AnotherFileOrAResetTakesBackWhatTheLastReadAllowed)
+{
+    const QString other = KindFolder + QStringLiteral("\\a.sub");
+    WriteSub(other, SubText({{QStringLiteral("A"), QStringLiteral("rw"), QStringLiteral("int32"),
+                              QString(), QString()}}));
+    Choose(FixtureItem);
+    Answer(ReadCode, [](int) { return SystemConfigBlock(); });
+    w()->tb_ParamReloadClick();
+    ASSERT_TRUE(w()->tb_ParamSave->isEnabled());
+
+    // Chosen from the list as it stands.
+    w()->cb_SubsystemType->setCurrentIndex(w()->cb_SubsystemType->findText(other));
+    w()->cb_SubsystemTypeChange();
+    EXPECT_FALSE(w()->tb_ParamSave->isEnabled());
+    EXPECT_TRUE(w()->tb_ParamReload->isEnabled());
+    ASSERT_EQ(w()->sg_StationParams->rowCount(), 2);
+    EXPECT_EQ(Cell(0, 1), QStringLiteral("A"));
+    EXPECT_EQ(Cell(5, 1), QString()) << "the other file's values are gone";
+
+    w()->ResetSubsystemControls();
+    EXPECT_EQ(w()->cb_SubsystemType->currentIndex(), -1);
+    EXPECT_EQ(w()->cb_SubsystemType->currentText(), QString());
+    EXPECT_EQ(Cell(0, 1), QString());
+    EXPECT_FALSE(w()->tb_ParamReload->isEnabled());
+    EXPECT_FALSE(w()->tb_ParamSave->isEnabled());
 }
 
 TEST_F(ParamsPage, AShortReplyAsksAndYesSendsTheSameRequestAgain)
@@ -399,6 +430,7 @@ TEST_F(ParamsPage, AWriteSendsTheRowsCopiesTheSentValuesAndRepeatsOnAskedFaults)
     ASSERT_TRUE(Prompted.AllExpectedShown());
     EXPECT_EQ(Prompted.Records().back().Text, QStringLiteral("Данные подсистемы успешно записаны в Станцию!"));
     EXPECT_EQ(EnabledWhileWaiting, (std::vector<bool>{false, false, false}));
+    EXPECT_EQ(ClosedWhileWaiting, (std::vector<bool>{false, false, false}));
     EXPECT_EQ(Archive, std::vector<QString>{QStringLiteral("e058|1|256|") + FixtureItem});
 
     const auto sent = Payloads(WriteCode);
