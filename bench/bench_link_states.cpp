@@ -5,9 +5,9 @@
 #include "StationState.h"
 #include "Unit_Work.h"
 #include "Unit_container.h"
+#include "WidgetBenchmarkMain.h"
 #include "WorkEntryPoints.h"
 
-#include <QApplication>
 #include <QByteArray>
 #include <QScrollArea>
 
@@ -71,13 +71,5 @@ BENCHMARK(BM_UnchangedStationStates)->Arg(48)->Arg(480)->Arg(4800)->Unit(benchma
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

@@ -5,12 +5,14 @@
 // by the files of this folder that own them.
 #include "ChannelRecord.h"
 #include "GridChart.h"
+#include "ParamValues.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class QChartView;
@@ -37,6 +39,7 @@ class TChannelSettings;
 class TDateTimePicker;
 class TRadioGroup;
 class TSortedComboBox;
+struct TOslStation;
 
 // Pages of pc_ControlMode.
 enum TStationDataPage : int {
@@ -158,7 +161,15 @@ public:
 
     // Page 3: subsystem parameters (Unit_StationDataParams.cpp).
     QWidget* ts_StationParam = nullptr;
+    QLabel* Подсистема = nullptr;
+    QComboBox* cb_SubsystemType = nullptr;
+    QToolButton* tb_ParamReload = nullptr;
+    QToolButton* tb_ParamSave = nullptr;
+    // Row 0 holds the headers, row r >= 1 parameter r - 1; only column 6 is edited.
     QTableWidget* sg_StationParams = nullptr;
+    // The table that each table-type row brought with the reads of the file
+    // shown, by grid row.
+    std::vector<std::optional<TParamTable>> ParamTables;
 
     std::vector<TGridChart> GridCharts;
     std::vector<TChLine> ChLines;
@@ -202,6 +213,24 @@ public:
     void dtp_BegInclinTimeChange();
     // The station numbers of column 1 of a row of sg_StartStopStatus.
     void ParseStationList(int row, std::vector<int32_t>& list) const;
+
+    // Page 3. The catalogue page calls ListSubsystemFiles and
+    // ResetSubsystemControls when another Cluster or station is chosen.
+    void ListSubsystemFiles(const TOslStation& station);
+    void ResetSubsystemControls();
+    void ClearParamGrid();
+    void cb_SubsystemTypeChange();
+    // Every change of an edited cell's text, each keystroke included.
+    void sg_StationParamsSetEditText(int column, int row, const QString& text);
+    void tb_ParamReloadClick();
+    void tb_ParamSaveClick();
+    // The grid's parameter rows, as a read decodes them and a write sends them.
+    std::vector<TParamRow> ParamRows() const;
+    // Column 5 and the tables of a decoded read.
+    void ShowParamValues(const TParamValues& values);
+    // A cell of sg_StationParams; past the last row an empty text.
+    QString ParamCell(int column, int row) const;
+    void SetParamCell(int column, int row, const QString& text);
 
     // Clears the catalogue view of page 1.
     void ResetFileView();

@@ -75,10 +75,7 @@ protected:
 
     void TearDown() override
     {
-        while (!RackList.empty()) {
-            ReleaseRack(static_cast<int>(RackList.size()) - 1);
-            RackList.pop_back();
-        }
+        ReleaseAllRacks();
         StartWindowMnemoClick = nullptr;
         ShowStartWindow = nullptr;
         SetLinkLogObserver({});
@@ -98,9 +95,35 @@ protected:
         SetProgramFolder(QString());
     }
 
+    // Every Cluster record freed, the last first, as the client's end does.
+    static void ReleaseAllRacks()
+    {
+        while (!RackList.empty()) {
+            ReleaseRack(static_cast<int>(RackList.size()) - 1);
+            RackList.pop_back();
+        }
+    }
+
     void CreateConnection(const QStringList& commandLine = {QStringLiteral("Oslan Client")})
     {
         Form_Connection = new TForm_Connection(commandLine);
+    }
+
+    // At the operator's level: the Cluster of the settings grants work, "К работе" is pressed
+    // and its stations come in; the polling is then stopped so the test drives the reads.
+    bool GoToWorkAsOperator(int boundMs)
+    {
+        CurrentAccessLevel = lvlOperator;
+        CreateConnection();
+        Form_Connection->show();
+        if (!QTest::qWaitFor(
+                [&] { return !RackList.empty() && Rack(0).ConnectBox && Rack(0).ConnectBox->isChecked(); },
+                boundMs))
+            return false;
+        Form_Connection->tb_ToWorkClick();
+        const bool stations = QTest::qWaitFor([&] { return !Rack(0).Stations.empty(); }, boundMs);
+        Form_Connection->Timer_NotCriticalMsgs->stop();
+        return stations;
     }
 
     // The network table: row 1 the client, row k + 2 Cluster k.

@@ -4,6 +4,7 @@
 #include "ParamValues.h"
 #include "StationDataLink.h"
 #include "SubFile.h"
+#include "SystemConfigBlock.h"
 
 #include <QFile>
 
@@ -291,21 +292,8 @@ TEST(ParamFixture, TheDemoBlockFillsTheFixturesRows)
     const std::vector<TParamRow> rows = SubFileRows(lines);
     ASSERT_EQ(rows.size(), 13u);
 
-    QByteArray block(1168, '\0');
-    auto* p = reinterpret_cast<uint8_t*>(block.data());
-    const uint32_t head[] = {0, 300, 5, 5, 5, 0x34A00001};
-    for (int i = 0; i < 6; ++i)
-        le::PutU32(p + 4 * i, head[i]);
-    for (int i = 0; i < 4; ++i)
-        le::Put<float>(p + 24 + 4 * i, 1.0f);
-    for (int i = 0; i < 140; ++i) {
-        le::PutU32(p + 40 + 8 * i, 0x30313233);
-        le::PutU32(p + 44 + 8 * i, 0x00400000);
-    }
-    le::PutU32(p + 1160, 5);
-    le::PutU32(p + 1164, 5);
-
-    const TParamValues v = DecodeParamValues(rows, p, 1168);
+    const QByteArray block = SystemConfigBlock();
+    const TParamValues v = DecodeParamValues(rows, Bytes(block), SystemConfigBlockSize);
     ASSERT_EQ(v.Status, rsDone);
     int values = 0;
     for (size_t i = 0; i < rows.size(); ++i)

@@ -24,6 +24,12 @@ ScriptedPrompts& ScriptedPrompts::ExpectNotice()
     return *this;
 }
 
+ScriptedPrompts& ScriptedPrompts::ExpectException()
+{
+    expected_.push_back({PromptKind::Exception, {}, IDOK, {}});
+    return *this;
+}
+
 ScriptedPrompts& ScriptedPrompts::ExpectBalloon()
 {
     expected_.push_back({PromptKind::Balloon, {}, IDOK, {}});
@@ -95,5 +101,9 @@ QString ScriptedPrompts::ChooseFolder(const QString& caption, const QString&)
 void ScriptedPrompts::ShowException(const QString& text)
 {
     records_.push_back({PromptKind::Exception, {}, text, 0});
+    if (!expected_.empty() && expected_.front().Kind == PromptKind::Exception) {
+        expected_.pop_front();
+        return;
+    }
     ADD_FAILURE() << "exception box: " << text.toStdString();
 }

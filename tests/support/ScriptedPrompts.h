@@ -29,6 +29,8 @@ public:
     ScriptedPrompts& ExpectBox(const QString& caption, int answer);
     ScriptedPrompts& ExpectNotice();
     ScriptedPrompts& ExpectBalloon();
+    // The error box of an exception; one nobody expected fails the test.
+    ScriptedPrompts& ExpectException();
     ScriptedPrompts& ExpectFolder(const QString& answer);
     // Balloons often come unasked; with this they are recorded but not checked.
     void AllowBalloons(bool allow = true) { allowBalloons_ = allow; }

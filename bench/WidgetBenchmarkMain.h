@@ -1,0 +1,19 @@
+#pragma once
+// The main of a benchmark program that makes widgets: an application on the
+// offscreen platform unless another is asked for.
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+inline int RunWidgetBenchmarks(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
