@@ -5,12 +5,6 @@
 
 #include <QTimer>
 
-void CollectOperationStations(bool withChargeCurves, int op)
-{
-    // The selection is not turned into rows yet: the window opens with its
-    // header row only.
-}
-
 void RestoreWorkAfterStationData()
 {
     if (Form_Work) {

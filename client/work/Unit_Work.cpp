@@ -47,6 +47,7 @@ TForm_Work::TForm_Work(QWidget* parent) : QMainWindow(parent)
     scrlB->setWidget(RackArea);
     PopupMenu_Station = new QMenu(this);
     PopupMenu_Station->setObjectName(QStringLiteral("PopupMenu_Station"));
+    CreateOperationMenus();
 
     LogPanel = new QWidget(MainSplitter);
     LogPanel->setObjectName(QStringLiteral("LogPanel"));
