@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -97,6 +98,8 @@ private:
     int nextRow_ = 1;
     // Row of each Cluster in the table source, by Cluster index.
     std::unordered_map<int, int> rowOf_;
+    // Clusters already in cbServer, by Cluster index.
+    std::unordered_set<int> listed_;
     std::vector<QStringList> rowStations_ = std::vector<QStringList>(1);
 };
 
@@ -178,7 +181,7 @@ void TCollection::FromTable(const std::vector<std::pair<int, int32_t>>& rows)
             continue;
         const QString cluster = ClusterNumberText(rackIndex);
         const QString station = QString::number(number);
-        if (w_->cbServer->findText(cluster) < 0)
+        if (listed_.insert(rackIndex).second)
             w_->cbServer->AddItem(cluster);
         if (rackIndex == firstCluster)
             w_->cbStation->AddItem(station);

@@ -152,6 +152,13 @@ TEST_F(ChargeChart, TheAxesShowTheWallClockAndAFixedChargeScale)
     EXPECT_EQ(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ChargeAxisValue(45000.75)))
                   .toString(time->format()),
               QStringLiteral("15.03.2023 18:00"));
+    // Every point reads its own wall clock, also around a change of the zone's offset.
+    for (double day : {45000.75, 45011.99, 45012.01, 45012.1, 45012.2, 45227.04, 45227.1, 36526.5,
+                       45000.75}) {
+        const QDateTime expected = DayCountToDateTime(day);
+        EXPECT_NEAR(ChargeAxisValue(day), static_cast<double>(expected.toMSecsSinceEpoch()), 1.0)
+            << day;
+    }
 
     const int rack = AddCluster();
     AddStation(rack, IdleStation(301, 30));
