@@ -10,6 +10,7 @@
 
 #include <QChart>
 #include <QChartView>
+#include <QEvent>
 #include <QDateTimeAxis>
 #include <QLegend>
 #include <QLegendMarker>
@@ -110,6 +111,26 @@ void FitChargeAxes(QChart* chart, bool firstCurve, double first, double last)
         charge->setRange(ChargeAxisMin, ChargeAxisMax);
 }
 
+// The time labels are made when the range or the format changes and are not
+// made again when the chart gets its size: made while the page was still
+// hidden, they stay empty. So each change of size makes them again.
+class TTimeLabelRefresh : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            if (auto* view = qobject_cast<QChartView*>(watched))
+                if (QDateTimeAxis* time = TimeAxis(view->chart())) {
+                    time->setFormat(QString());
+                    time->setFormat(ChargeTimeFormat);
+                }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 } // namespace
 
 double ChargeAxisValue(double dayCount)
@@ -165,6 +186,7 @@ void TForm_StationData::CreateChargeDataPage()
     ChartCharge = new QChartView(chart, ts_ChargeData);
     ChartCharge->setObjectName(QStringLiteral("ChartCharge"));
     ChartCharge->setRenderHint(QPainter::Antialiasing);
+    ChartCharge->installEventFilter(new TTimeLabelRefresh(ChartCharge));
     page->addWidget(ChartCharge);
 }
 
