@@ -13,7 +13,11 @@
 #include <QDir>
 #include <QLegend>
 #include <QLegendMarker>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QLineSeries>
+#include <QRegularExpression>
+#include <QTest>
 #include <QValueAxis>
 
 #include <cmath>
@@ -286,4 +290,20 @@ TEST_F(ChargeChart, BelowTheDeveloperLevelNoCurveIsMade)
     OpenStationData(sdpRegData, opSearchStations);
     EXPECT_TRUE(Form_StationData->ChargeSeries.empty());
     EXPECT_FALSE(Form_StationData->isHidden());
+}
+
+TEST_F(ChargeChart, TheTimeAxisIsLabelledOnceThePageIsShown)
+{
+    AddStations(AddCluster(), {301, 302});
+    OpenStationData(sdpChargeData, opSearchStations);
+    const QRegularExpression dateTime(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d$"));
+    auto labels = [&] {
+        int count = 0;
+        for (QGraphicsItem* item : Form_StationData->ChartCharge->scene()->items())
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+                text && text->isVisible() && dateTime.match(text->toPlainText()).hasMatch())
+                ++count;
+        return count;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return labels() >= 2; }, 2000)) << labels();
 }
