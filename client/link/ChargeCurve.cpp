@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+#include <cmath>
+
 QString ChargeFileName(const QString& folderSetting, int32_t stationNumber)
 {
     QString folder = folderSetting;
@@ -27,4 +29,34 @@ bool AppendChargePoint(const QString& fileName, const TChargePoint& point)
         file.write(reinterpret_cast<const char*>(record), ChargePointSize) ==
         static_cast<qint64>(ChargePointSize);
     return written && file.flush();
+}
+
+std::vector<TChargePoint> ParseChargePoints(const QByteArray& bytes)
+{
+    std::vector<TChargePoint> points;
+    const size_t count = static_cast<size_t>(bytes.size()) / ChargePointSize;
+    points.reserve(count);
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.constData());
+    for (size_t k = 0; k < count; ++k) {
+        const uint8_t* record = data + k * ChargePointSize;
+        const TChargePoint p{le::Get<double>(record), le::Get<double>(record + 8)};
+        if (!std::isfinite(p.Time) || !std::isfinite(p.Charge) || p.Time < ChargeTimeMin ||
+            p.Time > ChargeTimeMax)
+            continue;
+        points.push_back(p);
+    }
+    return points;
+}
+
+bool ReadChargeCurve(const QString& fileName, std::vector<TChargePoint>& points)
+{
+    points.clear();
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    points = ParseChargePoints(bytes);
+    return true;
 }

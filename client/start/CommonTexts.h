@@ -508,6 +508,12 @@ inline const QString DiffChannelCount = QStringLiteral(" - число канал
 inline const QString DiffPreamps = QStringLiteral(" - наличие предусилителей\n");
 inline const QString DiffPreampGains = QStringLiteral(" - коэффициенты предусилителей\n");
 inline const QString DiffInclinometer = QStringLiteral(" - наличие угломера\n");
+// Follows the differences when stations with critical errors were left out.
+inline const QString RefusedStationsHeader = QStringLiteral(
+    "\nСледующие Станции не допущены к запуску, т.к. имеют критические ошибки в работе:\n");
+// Simple message dialog: a channel flag byte of a station record is none of 0, 1, 0xFF.
+inline const QString BadChannelDataText = QStringLiteral(
+    "Ошибка в содержимом настроек каналов - Сервер прислал недостоверную информацию. Сообщите разработчикам.");
 
 // Waiting window.
 inline const QString WaitAbortedByOperator =

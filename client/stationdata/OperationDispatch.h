@@ -3,6 +3,7 @@
 // sg_StartStopStatus one Cluster after the other, each command waited for
 // until its Cluster confirms, and the payloads made from the window's
 // start settings and download pickers.
+#include "StationOperation.h"
 #include "OperationPayloads.h"
 
 #include <QByteArray>
@@ -12,26 +13,6 @@
 #include <vector>
 
 struct TMessageEntry;
-
-// The items of rg_OpMode.
-enum TStationOperation : int {
-    opStartRecording = 0,
-    opStopRecording,
-    opStartDownload,
-    opStopDownload,
-    opSearchStations,
-    opEraseOldestFile,
-    opEraseAllFiles,
-    opEraseInclinometerData,
-    opStartAdcTest,
-    opStartSensorTest,
-    opStartSnrTest,
-    opStartInclinometerCalibration,
-    opStartGeneratorTuning,
-    opStopGeneratorTuning,
-    opPowerOff,
-};
-constexpr int StationOperationCount = 15;
 
 // Start of recording and the four tests: they carry the start settings.
 bool IsStartOperation(int op);

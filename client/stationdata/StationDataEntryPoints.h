@@ -9,8 +9,24 @@
 #include "ChannelSettings.h"
 #include "Unit_StationData.h"
 
+#include <cstdint>
+#include <functional>
+
 // Shows page (TStationDataPage) of pc_ControlMode; pc_ControlModeChange runs
 // when the page was not shown already.
 void ShowStationDataPage(int page);
 // The operation of page 0: rg_OpMode's item, then rg_OpModeClick.
 void ChooseStationDataOperation(int op);
+
+// Adds the charge curve of station stationIndex of Cluster rackIndex to the
+// charge-curve page: its file's points, then its present charge now.
+void LoadChargeCurve(int rackIndex, int stationIndex);
+
+// The curves' colours are drawn from this source: given a range, a number
+// below it. None: the program's shared generator.
+using ChargeRandom = std::function<uint32_t(uint32_t range)>;
+void SetChargeRandom(ChargeRandom random);
+// A curve colour as a colour value (0x00BBGGRR): 0x404040 + a draw below 0xB0B0B0.
+uint32_t DrawChargeColour();
+// The place of a day count on the charge chart's time axis.
+double ChargeAxisValue(double dayCount);

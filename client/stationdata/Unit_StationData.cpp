@@ -193,6 +193,7 @@ void TForm_StationData::showEvent(QShowEvent* event)
 
 void TForm_StationData::FormActivate()
 {
+    pc_ControlMode->setTabVisible(sdpChargeData, CurrentAccessLevel >= lvlDeveloper);
     pc_ControlMode->setTabVisible(sdpStationParam, CurrentAccessLevel >= lvlDeveloper);
     UpdateQuickME();
     rg_SelectedFile->SetItemIndex(-1);

@@ -5,18 +5,10 @@
 
 #include <QTimer>
 
-void CollectOperationStations(bool withChargeCurves, int op)
-{
-    // The selection is not turned into rows yet: the window opens with its
-    // header row only.
-}
-
 void RestoreWorkAfterStationData()
 {
     if (Form_Work) {
-        // The picture timer is the work window's own; found by name so this
-        // does not depend on how the window keeps it.
-        if (auto* pictures = Form_Work->findChild<QTimer*>(QStringLiteral("Timer_StationAnim")))
+        if (QTimer* pictures = Form_Work->Timer_StationAnim)
             pictures->start();
         Form_Work->setEnabled(true);
     }

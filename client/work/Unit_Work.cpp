@@ -2,6 +2,7 @@
 
 #include "ClusterSocket.h"
 #include "CommonTexts.h"
+#include "OperationChoice.h"
 #include "Prompts.h"
 #include "StationDetails.h"
 #include "Unit_Connection.h"
@@ -110,6 +111,7 @@ TForm_Work::~TForm_Work()
 {
     ApplyWorkAccessRights = previousAccessRights_;
     SelectionButtonImages = previousSelectionImages_;
+    SetTableSelectionSource({});
     if (Form_Work == this)
         Form_Work = nullptr;
 }
@@ -242,6 +244,7 @@ void TForm_Work::ApplyAccessRights(bool full)
 {
     miSettings->setVisible(full);
     ApplyCommandButtonRights(full);
+    ApplyOperationAccessRights(full);
 }
 
 void TForm_Work::ShowFirstTab()

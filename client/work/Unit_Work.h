@@ -122,6 +122,27 @@ public:
     // The first tab, as code sets it: no tab-change handling runs.
     void ShowFirstTab();
 
+    // The operation items of "Выбранные" and of the stations' pop-up menu, each
+    // pair bound to one handler (OperationMenus.cpp).
+    void mi_RegStartClick();
+    void mi_RegStopClick();
+    void mi_DataTransferClick();
+    void mi_StopDataTransferClick();
+    void mi_StationFindClick();
+    void mi_DeleteOldestFileClick();
+    void mi_DeleteAllFilesClick();
+    void mi_DeleteInclinDataClick();
+    void mi_StartTestGenClick();
+    void mi_StartTestGenSensClick();
+    void mi_StartTestResClick();
+    void mi_StartInclinCalibClick();
+    void mi_StartGenCorrClick();
+    void mi_StopGenCorrClick();
+    void mi_PowerOffClick();
+    void mi_ShowReggedDataClick();
+    void mi_ShowChargeCurvesClick();
+    void mi_SubsystemClick();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;

@@ -3,49 +3,12 @@
 // commands and the selection criteria. Their actions are connected by the
 // windows that carry them out; here they exist so that captions, images and
 // the buttons' dispatch have their items.
+#include "OperationChoice.h"
 #include "Unit_Work.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
-
-namespace {
-
-struct TItem {
-    const char* name;
-    const char* caption;
-};
-
-// In the order of the command buttons 1 to 17.
-const TItem CommandItems[] = {
-    {"mi_RegStart", "Запуск регистрации"},
-    {"mi_DataTransfer", "Запуск скачивания"},
-    {"mi_StartTestGen", "Запуск теста АЦП"},
-    {"mi_StartTestGenSens", "Запуск теста датчиков"},
-    {"mi_StartGenCorr", "Запуск настройки генератора"},
-    {"mi_ShowReggedData", "Просмотр информации"},
-    {"mi_DeleteOldestFile", "Стереть самый старый файл"},
-    {"mi_DeleteInclinData", "Стереть данные угломера"},
-    {"mi_StationFind", "Поиск в кластере"},
-    {"mi_RegStop", "Остановка регистрации"},
-    {"mi_StopDataTransfer", "Остановка скачивания"},
-    {"mi_StartTestRes", "Запуск теста SNR"},
-    {"mi_StartInclinCalib", "Запуск калибровки угломера"},
-    {"mi_StopGenCorr", "Остановка настройки генератора"},
-    {"mi_ShowChargeCurves", "Просмотр кривых заряда"},
-    {"mi_DeleteAllFiles", "Стереть все файлы"},
-    {"mi_PowerOff", "Выключить питание"},
-};
-
-void AddItems(QMenu* menu, const TItem* items, size_t count)
-{
-    for (size_t k = 0; k < count; ++k) {
-        QAction* item = menu->addAction(QString::fromUtf8(items[k].caption));
-        item->setObjectName(QString::fromLatin1(items[k].name));
-    }
-}
-
-} // namespace
 
 void TForm_Work::CreateStationMenus()
 {
@@ -54,11 +17,10 @@ void TForm_Work::CreateStationMenus()
     miStations = stations;
 
     QMenu* selected = stations->addMenu(QStringLiteral("Выбранные"));
-    selected->setObjectName(QStringLiteral("miSelectedMenu"));
+    selected->setObjectName(QStringLiteral("miSelected"));
     miSelected = selected->menuAction();
     miSelected->setObjectName(QStringLiteral("miSelected"));
     miSelected->setEnabled(false);
-    AddItems(selected, CommandItems, std::size(CommandItems));
 
     QMenu* select = stations->addMenu(QStringLiteral("Выбор"));
     select->setObjectName(QStringLiteral("miSelect"));
@@ -69,6 +31,8 @@ void TForm_Work::CreateStationMenus()
     pm_StationNoSettings->setObjectName(QStringLiteral("pm_StationNoSettings"));
     pm_StationNoSettings->setVisible(false);
     PopupMenu_Station->insertAction(nullptr, pm_StationNoSettings);
+
+    BuildOperationMenus(this, selected, PopupMenu_Station);
 }
 
 QAction* TForm_Work::MenuItem(const QString& name) const

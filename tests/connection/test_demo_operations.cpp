@@ -97,6 +97,11 @@ TEST_F(ConnectionTest, AStartAndAStopOfTwoDemoStationsAreConfirmedAndFollowed)
         w->dtp_BeginRegDate->SetDateTime(TDateTimePicker::DatePart(begin));
         w->dtp_BeginRegTime->SetDateTime(TDateTimePicker::TimePart(begin));
         w->rg_OpMode->SetItemIndex(s.op);
+        // The window collects its rows again after every run; the row names
+        // the two stations each time.
+        w->SetStatusCell(scCluster, 1, QStringLiteral("1"));
+        w->SetStatusCell(scStations, 1,
+                         QStringLiteral("%1,%2,").arg(numbers[0]).arg(numbers[1]));
         w->b_StartStopClick();
         ASSERT_TRUE(prompts.AllExpectedShown());
         EXPECT_EQ(prompts.Records().back().Text, QStringLiteral("Операция завершена"));

@@ -103,6 +103,7 @@ protected:
         delete Form_StationData;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         Form_StationData = new TForm_StationData;
+        rows_.clear();
         Archive.clear();
         Log.clear();
     }
@@ -132,6 +133,8 @@ protected:
         const int row = i + 1;
         Form_StationData->SetStatusCell(scCluster, row, QString::number(i + 1));
         Form_StationData->SetStatusCell(scStations, row, numbers);
+        rows_.resize(static_cast<size_t>(row));
+        rows_[static_cast<size_t>(row - 1)] = numbers;
         return i;
     }
 
@@ -216,12 +219,20 @@ protected:
         return box;
     }
 
-    // "Выполнить" for operation op.
+    // "Выполнить" for operation op on the rows the Clusters were added with.
+    // The window collects its rows again from the selection after every run;
+    // these tests name the stations of each row themselves.
     void Run(int op)
     {
         Form_StationData->rg_OpMode->SetItemIndex(op);
+        for (size_t k = 0; k < rows_.size(); ++k) {
+            const int row = static_cast<int>(k) + 1;
+            Form_StationData->SetStatusCell(scCluster, row, QString::number(row));
+            Form_StationData->SetStatusCell(scStations, row, rows_[k]);
+        }
         Form_StationData->b_StartStopClick();
     }
+    std::vector<QString> rows_;
 
     static constexpr int TimeoutMs = 300;
     QTemporaryDir programDir;

@@ -210,7 +210,7 @@ TEST_F(OperationTest, FramesCarryTheWindowsSettingsByteForByte)
 
     // The transfer range of two other stations.
     TForm_StationData* w = Form_StationData;
-    w->SetStatusCell(scStations, 1, QStringLiteral("1201,1202,"));
+    rows_[0] = QStringLiteral("1201,1202,");
     const double from = UnixToDayCount(1796083200); // 01.12.2026 00:00:00
     const double to = UnixToDayCount(1797336000);   // 15.12.2026 12:00:00
     w->dtp_Dwnl_BegDate->SetDateTime(TDateTimePicker::DatePart(from) + 0.9);

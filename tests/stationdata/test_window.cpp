@@ -261,39 +261,6 @@ TEST_F(Window, TheClosingFreesTheChartScratchFiles)
     EXPECT_FALSE(QFile::exists(programDir.filePath(QStringLiteral("1.tmp"))));
 }
 
-TEST_F(Window, TheOperationChoosesItsSettingsAndForcesTheChannelMode)
-{
-    for (int c = 0; c < 2; ++c) {
-        w()->SavedChannels[c] = {1, 0, 0, 3, 0};
-        Box(c);
-    }
-    struct Case {
-        int op;
-        bool start, download;
-        uint8_t mode;
-        bool inclinOffered;
-    };
-    const Case cases[] = {
-        {8, true, false, 1, true},  {9, true, false, 2, true}, {11, true, false, 2, false},
-        {10, true, false, 3, true}, {0, true, false, 0, true}, {2, false, true, 0, true},
-        {4, false, false, 0, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.op);
-        ChooseStationDataOperation(c.op);
-        EXPECT_EQ(w()->gb_StartSettings->isHidden(), !c.start);
-        EXPECT_EQ(w()->gb_DownloadTime->isHidden(), !c.download);
-        for (int ch = 0; ch < 2; ++ch)
-            EXPECT_EQ(w()->ChannelBoxes[ch]->GetChannelRecord().Mode, c.mode);
-        if (c.start) {
-            EXPECT_EQ(w()->cb_UseInclin->isChecked(), c.inclinOffered);
-            EXPECT_EQ(w()->cb_UseInclin->isEnabled(), c.inclinOffered);
-        }
-        if (!c.inclinOffered)
-            w()->cb_UseInclin->setEnabled(true);
-    }
-}
-
 TEST_F(Window, ARowNeedsOneStationNumberForTheButton)
 {
     struct Case {
