@@ -1,6 +1,8 @@
 // The station subsystem page: the parameter grid.
 #include "Unit_StationData.h"
 
+#include "SortedComboBox.h"
+
 #include <QHeaderView>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -31,4 +33,7 @@ void TForm_StationData::pc_ControlModeChange()
     // The Cluster and station pickers serve the catalogue and parameter pages.
     const int page = pc_ControlMode->currentIndex();
     tb_RackTurt->setVisible(page == sdpRegData || page == sdpStationParam);
+    FreeChLines();
+    if (page == sdpRegData && cbStation->count() > 0)
+        cbStationCloseUp();
 }
