@@ -279,9 +279,11 @@ void TForm_StationData::xChartRegDataUndoZoom()
     // keep the transfer range the operator set.
     if (ChLines.empty())
         return;
+    RenderAllData();
+    // Taken once the parts are drawn, so that the pickers get the range the
+    // axes now show rather than the one before the drawing.
     const auto [min, max] = BottomRangeX(xChartRegData);
     SetDownloadRange(ChartXToDayCount(min), ChartXToDayCount(max));
-    RenderAllData();
 }
 
 void TForm_StationData::RenderAllData()
