@@ -36,17 +36,21 @@ bool ReadDataPieces(QIODevice& device, QByteArray& chunk,
 {
     if (!device.seek(0))
         return false;
-    for (;;) {
-        chunk = device.read(DataPieceBytes);
-        if (chunk.isEmpty())
+    // One buffer for every piece, each read asking no more than is left: a
+    // fresh piece per read, or a read past the end, costs a whole allocation.
+    const qint64 size = device.size();
+    chunk.resize(static_cast<qsizetype>(std::min(DataPieceBytes, std::max<qint64>(size, 0))));
+    for (qint64 at = 0; at < size;) {
+        const qint64 got = device.read(chunk.data(), std::min<qint64>(chunk.size(), size - at));
+        if (got <= 0)
             break;
-        const size_t count = static_cast<size_t>(chunk.size()) / DataSampleSize;
+        at += got;
+        const size_t count = static_cast<size_t>(got) / DataSampleSize;
         if (count > 0)
             piece(reinterpret_cast<const uint8_t*>(chunk.constData()), count);
-        if (chunk.size() < DataPieceBytes)
-            break;
     }
     chunk.clear();
+    chunk.squeeze();
     return true;
 }
 
@@ -94,6 +98,14 @@ double LocalOffsetMs()
     return offset;
 }
 } // namespace
+
+void TSampleDecimator::AddSamples(const uint8_t* samples, size_t count)
+{
+    for (size_t i = 0; i < count; ++i) {
+        const TDataSample s = DataSampleAt(samples + i * DataSampleSize);
+        Add(s.Time, s.Value);
+    }
+}
 
 double DayCountToChartX(double dayCount)
 {

@@ -45,6 +45,8 @@ public:
     // A new run: the sums and the count start again, the previous value stays.
     void StartRun(int factor);
     void Add(double time, float value);
+    // Add for each of `count` TDataSample records.
+    void AddSamples(const uint8_t* samples, size_t count);
     QList<QPointF>& Points() { return points_; }
 
 private:

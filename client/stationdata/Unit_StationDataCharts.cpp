@@ -158,19 +158,33 @@ QLineSeries* MakeSeries(QChart* chart, const QColor& colour, int width, Qt::PenS
     return s;
 }
 
-// Draws every sample of a part with `factor` into the decimator.
-void DrawPart(TChLine& part, TSampleDecimator& d,
-              const std::function<void(TSampleDecimator&, size_t index)>& beforeSample)
+// A run of the drawing from a sample index on, with its factor.
+struct TRunStart {
+    size_t Index;
+    int Factor;
+};
+
+// Draws every sample of a part; at each run's first sample (in index order)
+// the sums and the count start again with the run's factor.
+void DrawPart(TChLine& part, TSampleDecimator& d, const std::vector<TRunStart>& runs)
 {
     if (!part.DataStream)
         return;
     size_t index = 0;
+    size_t next = 0;
     ReadDataPieces(*part.DataStream, part.ChunkStream, [&](const uint8_t* samples, size_t count) {
-        for (size_t i = 0; i < count; ++i, ++index) {
-            if (beforeSample)
-                beforeSample(d, index);
-            const TDataSample s = DataSampleAt(samples + i * DataSampleSize);
-            d.Add(s.Time, s.Value);
+        size_t done = 0;
+        while (done < count) {
+            while (next < runs.size() && runs[next].Index <= index) {
+                d.StartRun(runs[next].Factor);
+                ++next;
+            }
+            size_t n = count - done;
+            if (next < runs.size())
+                n = std::min(n, runs[next].Index - index);
+            d.AddSamples(samples + done * DataSampleSize, n);
+            done += n;
+            index += n;
         }
     });
     part.ChunkStream.clear();
@@ -303,8 +317,7 @@ void TForm_StationData::RenderAllData()
     pb_StartStop->setValue(0);
     for (size_t k = 0; k < parts; ++k) {
         TSampleDecimator d(ChLines[k].JumpThreshold);
-        d.StartRun(coarse);
-        DrawPart(ChLines[k], d, {});
+        DrawPart(ChLines[k], d, {{0, coarse}});
         lines[k]->replace(ToChartX(d.Points()));
         GridCharts[k].MergeLabel->setText(GridCharts[k].MergeLabel->text() + QStringLiteral("\n") +
                                           QString::number(lines[k]->count()));
@@ -373,13 +386,11 @@ void TForm_StationData::RenderZoomedData()
                                               QStringLiteral(" / ") + QString::number(coarse));
 
         TSampleDecimator d(part.JumpThreshold);
-        d.StartRun(coarse);
-        DrawPart(part, d, [&](TSampleDecimator& dec, size_t index) {
-            if (index == fineFrom && index < fineTo)
-                dec.StartRun(fine);
-            if (index == fineTo && index > fineFrom)
-                dec.StartRun(coarse);
-        });
+        std::vector<TRunStart> runs{{0, coarse}};
+        if (fineFrom < fineTo)
+            runs.push_back({fineFrom, fine});
+        runs.push_back({fineTo, coarse});
+        DrawPart(part, d, runs);
         lines[k]->replace(ToChartX(d.Points()));
     }
 
