@@ -7,6 +7,7 @@
 #include "DateTimePicker.h"
 
 #include <QBuffer>
+#include <QWheelEvent>
 #include <QChart>
 #include <QDateTimeAxis>
 #include <QLabel>
@@ -256,5 +257,30 @@ TEST_F(DataCharts, ShiftDragMovesTheCursorNearThePressAndReleaseLetsGo)
     EXPECT_NE(w()->lbl_Xt2->text(), QStringLiteral("t2= 12:00:09.999")) << "the label follows the drag";
     w()->xChartRegDataMouseUp();
     EXPECT_EQ(w()->ActiveCursor, -1);
+    w()->close();
+}
+
+TEST_F(DataCharts, TheWheelZoomsOneChartAndTheOthersFollowWithTheTransferRange)
+{
+    w()->resize(1000, 800);
+    w()->Panel2->show();
+    w()->pc_ControlMode->setCurrentIndex(sdpRegData);
+    w()->show();
+    AddPart(Samples(10000, [](int i) { return i * 1e-4f; }), 0.0, 1.0);
+    w()->xChartRegDataUndoZoom();
+    const QDateTime before = Bottom(w()->zChartRegData)->max();
+    TDataChartView* v = w()->zChartRegData;
+    const QPointF centre(v->width() / 2.0, v->height() / 2.0);
+    QWheelEvent wheel(centre, v->mapToGlobal(centre), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(v->viewport(), &wheel);
+    const QDateTime after = Bottom(v)->max();
+    EXPECT_LT(after, before) << "zoomed in";
+    for (const TGridChart& g : w()->GridCharts)
+        EXPECT_EQ(Bottom(g.Chart)->max(), after);
+    EXPECT_NEAR(w()->dtp_Dwnl_EndTime->DateTime(),
+                ChartXToDayCount(static_cast<double>(after.toMSecsSinceEpoch())), 1e-8);
+    EXPECT_TRUE(w()->lbl_MergX->text().startsWith(QStringLiteral("Усред.: "))) << "redrawn zoomed";
+    EXPECT_FALSE(w()->lbl_MergX->text().contains(QStringLiteral(" / -")));
     w()->close();
 }
