@@ -302,6 +302,8 @@ void TForm_StationData::xChartRegDataUndoZoom()
 
 void TForm_StationData::RenderAllData()
 {
+    if (ChLines.empty())
+        return;
     setEnabled(false);
     const std::array<QLineSeries*, GridChartCount> lines = {cls_X, cls_Y, cls_Z, cls_H};
     for (QLineSeries* l : lines)
@@ -341,6 +343,8 @@ void TForm_StationData::RenderAllData()
 
 void TForm_StationData::RenderZoomedData()
 {
+    if (ChLines.empty())
+        return;
     const std::array<QLineSeries*, GridChartCount> lines = {cls_X, cls_Y, cls_Z, cls_H};
     for (QLineSeries* l : lines)
         l->clear();

@@ -121,7 +121,9 @@ protected:
     void AnswerWith(std::vector<std::pair<int, QByteArray>> frames)
     {
         fake.SetAnswer(CatalogueCode, [this, frames](const FakeCluster::Frame&) {
-            for (const auto& [ms, frame] : frames) {
+            for (const auto& entry : frames) {
+                const int ms = entry.first;
+                const QByteArray frame = entry.second;
                 if (ms == 0)
                     fake.SendRaw(frame);
                 else
