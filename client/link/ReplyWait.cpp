@@ -37,9 +37,30 @@ TWaitResult SendAndAwaitReply(int rackIndex, int command, const void* payload, i
     SendServerMessage(rackIndex, true, command, true, length, payload);
 
     const int rounds = std::max(1, (options.TimeoutMs + WaitRoundMs - 1) / WaitRoundMs);
+    // A request that never left cannot be answered: a one-shot frame is not
+    // sent again after a reconnect, so waiting out the time-out gains nothing.
+    if (!socket || !socket->Connected()) {
+        if (TOslRack* still = socket ? RackAt(RackIndexBySocket(socket)) : nullptr)
+            still->AwaitedCode = 0;
+        if (options.Progress)
+            options.Progress(rounds, rounds);
+        return TWaitResult::NotAnswered;
+    }
     QEventLoop loop;
     bool aborted = false;
     int round = 0;
+
+    // A part of an answer that comes in parts only restarts the rounds.
+    const auto pending = [&] {
+        TOslRack* still = socket ? RackAt(RackIndexBySocket(socket)) : nullptr;
+        if (options.UntilComplete && still && still->ReplyStatus == rsDone) {
+            still->ReplyStatus = rsWaiting;
+            round = 0;
+            if (options.Progress)
+                options.Progress(0, rounds);
+        }
+        return StillWaiting(socket);
+    };
 
     QTimer deadline;
     deadline.setSingleShot(true);
@@ -49,7 +70,7 @@ TWaitResult SendAndAwaitReply(int rackIndex, int command, const void* payload, i
     QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
         if (options.ReadFrames && socket && socket->ReceiveLength() > 0)
             ReadClusterFrames(socket.data());
-        if (!StillWaiting(socket)) {
+        if (!pending()) {
             loop.quit();
             return;
         }
@@ -63,7 +84,7 @@ TWaitResult SendAndAwaitReply(int rackIndex, int command, const void* payload, i
             options.Progress(std::min(round, rounds - 1), rounds);
     });
     QObject::connect(&Link(), &LinkEvents::ReplyStatusChanged, &loop, [&](int) {
-        if (!StillWaiting(socket))
+        if (!pending())
             loop.quit();
     });
     QObject::connect(&Link(), &LinkEvents::EndAllWaits, &loop, [&] {
@@ -78,7 +99,7 @@ TWaitResult SendAndAwaitReply(int rackIndex, int command, const void* payload, i
     if (options.Progress)
         options.Progress(0, rounds);
     // The reply may have come with the events the send ran.
-    if (StillWaiting(socket) && !(options.Aborted && options.Aborted())) {
+    if (pending() && !(options.Aborted && options.Aborted())) {
         deadline.start(options.TimeoutMs);
         tick.start(WaitRoundMs);
         loop.exec();

@@ -33,6 +33,10 @@ struct TWaitOptions {
     std::function<void(int round, int rounds)> Progress;
     // Asked every round; true ends the wait as aborted.
     std::function<bool()> Aborted;
+    // The reply comes in parts: rsDone is one part, after which the wait goes
+    // on (ReplyStatus back to rsWaiting, the rounds from 0) until rsComplete
+    // or another status. The deadline still counts from the send.
+    bool UntilComplete = false;
 };
 
 // Sends `command` with its payload to Cluster rackIndex at once (one-shot)

@@ -247,13 +247,7 @@ void TForm_StationData::FormClose()
     setFocus();
     ResetFileView();
     FreeChargeSeries();
-    for (size_t i = 0; i < ChLines.size(); ++i) {
-        ChLines[i].DataStream.reset();
-        const QString scratch = ProgramFolder() + QStringLiteral("/%1.tmp").arg(i);
-        if (QFile::exists(scratch))
-            QFile::remove(scratch);
-    }
-    ChLines.clear();
+    FreeChLines();
 
     WriteStartSettings();
     for (QPointer<TChannelSettings>& box : ChannelBoxes) {

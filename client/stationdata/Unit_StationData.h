@@ -22,6 +22,9 @@ class QComboBox;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
+class QLineSeries;
+class QPlainTextEdit;
+class QPointF;
 class QProgressBar;
 class QPushButton;
 class QEvent;
@@ -36,6 +39,7 @@ class QToolBar;
 class QToolButton;
 class QXYSeries;
 class TChannelSettings;
+class TDataChartView;
 class TDateTimePicker;
 class TRadioGroup;
 class TSortedComboBox;
@@ -108,8 +112,12 @@ public:
     QLineEdit* me_SpeedDT = nullptr;
     QTableWidget* sg_StartStopStatus = nullptr;
 
-    // Page 1: catalogue and data charts (Unit_StationDataFiles.cpp).
+    // Page 1: catalogue and data charts (Unit_StationDataFiles.cpp, the
+    // charts in Unit_StationDataCharts.cpp).
     QWidget* ts_RegData = nullptr;
+    QToolButton* tb_ShowData = nullptr;
+    QGroupBox* gb_StationErrors = nullptr;
+    QPlainTextEdit* Memo_StationErrors = nullptr;
     TRadioGroup* rg_SelectedFile = nullptr;
     TDateTimePicker* dtp_BegTime = nullptr;
     TDateTimePicker* dtp_BegDate = nullptr;
@@ -121,10 +129,19 @@ public:
     QWidget* PanelY = nullptr;
     QWidget* PanelZ = nullptr;
     QWidget* PanelH = nullptr;
-    QChartView* xChartRegData = nullptr;
-    QChartView* yChartRegData = nullptr;
-    QChartView* zChartRegData = nullptr;
-    QChartView* hChartRegData = nullptr;
+    TDataChartView* xChartRegData = nullptr;
+    TDataChartView* yChartRegData = nullptr;
+    TDataChartView* zChartRegData = nullptr;
+    TDataChartView* hChartRegData = nullptr;
+    // The data lines of the four charts and the cursors of the X chart.
+    QLineSeries* cls_X = nullptr;
+    QLineSeries* cls_Y = nullptr;
+    QLineSeries* cls_Z = nullptr;
+    QLineSeries* cls_H = nullptr;
+    QLineSeries* slX1 = nullptr;
+    QLineSeries* slX2 = nullptr;
+    QLineSeries* slY1 = nullptr;
+    QLineSeries* slY2 = nullptr;
     // The charts' measurement labels: times, time span, values, delta, merge.
     QLabel* lbl_Xt1 = nullptr;
     QLabel* lbl_Xt2 = nullptr;
@@ -234,6 +251,32 @@ public:
 
     // Clears the catalogue view of page 1.
     void ResetFileView();
+    // Page 1 handlers.
+    void tb_ShowDataClick();
+    void cbServerChange();
+    void cbServerCloseUp();
+    void cbStationCloseUp();
+    void rg_SelectedFileClick();
+    void dtp_BegDateChange();
+    void dtp_EndDateChange();
+    void tb_ShowStationFileDataClick();
+    // Frees the data parts and deletes their scratch files.
+    void FreeChLines();
+
+    // The data charts: handlers bound to all four, Sender first.
+    void xChartRegDataZoom(TDataChartView* sender);
+    void xChartRegDataUndoZoom();
+    void xChartRegDataScroll(TDataChartView* sender);
+    void xChartRegDataMouseDown(TDataChartView* sender, const QPointF& position,
+                                Qt::KeyboardModifiers modifiers);
+    void xChartRegDataMouseMove(TDataChartView* sender, const QPointF& position,
+                                Qt::KeyboardModifiers modifiers);
+    void xChartRegDataMouseUp();
+    void RenderAllData();
+    void RenderZoomedData();
+    void UpdateMeasureLabels(const TGridChart& entry);
+    // The cursor being dragged: 1, 2 value cursors, 3, 4 time cursors, -1 none.
+    int ActiveCursor = -1;
     // Frees the charge curves of page 2.
     void FreeChargeSeries();
 
@@ -250,6 +293,10 @@ protected:
 private:
     void CreateStartStopPage();  // Unit_StationDataStart.cpp
     void CreateRegDataPage();    // Unit_StationDataFiles.cpp
+    void CreateDataCharts();     // Unit_StationDataCharts.cpp
+    // The download pickers from a chart's visible time range.
+    void SetDownloadRange(double begin, double end);
+    void CopyViewRangeToDownload();
     void CreateChargeDataPage(); // Unit_StationDataCharge.cpp
     void CreateStationParamPage(); // Unit_StationDataParams.cpp
     void ReadStartSettings();

@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHBoxLayout>
+#include "SortedComboBox.h"
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -241,6 +242,9 @@ void TForm_StationData::pc_ControlModeChange()
     // The Cluster and station pickers serve the catalogue and parameter pages.
     const int page = pc_ControlMode->currentIndex();
     tb_RackTurt->setVisible(page == sdpRegData || page == sdpStationParam);
+    FreeChLines();
+    if (page == sdpRegData && cbStation->count() > 0)
+        cbStationCloseUp();
     if (page != sdpStationParam)
         return;
     cb_SubsystemType->setEnabled(false);

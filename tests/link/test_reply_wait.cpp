@@ -133,3 +133,16 @@ TEST_F(ReplyWaitTest, ABufferedReplyIsFoundByTheRoundsReadOfTheSocket)
     ASSERT_TRUE(QTest::qWaitFor([&] { return result.has_value(); }, 5000));
     EXPECT_EQ(*result, TWaitResult::Answered);
 }
+
+TEST_F(LinkTest, ARequestThatCouldNotBeSentIsUnansweredAtOnce)
+{
+    const int i = AddOfflineRack();
+    Prompted.ExpectNotice(); // the send's fault notice
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_EQ(SendAndAwaitReply(i, cmdSearchStations, nullptr, 0, WithTimeout(5000)),
+              TWaitResult::NotAnswered);
+    EXPECT_LT(clock.elapsed(), 1000);
+    EXPECT_EQ(Rack(i).AwaitedCode, 0u);
+    EXPECT_TRUE(Prompted.AllExpectedShown());
+}

@@ -278,6 +278,8 @@ TEST_F(ChargeChart, TableRowsGetTheirCurvesToo)
     const int rack = AddCluster();
     AddStations(rack, {301, 302});
     SelectInTable({{rack, 302}, {rack, 301}, {rack, 777}});
+    // The information page asks the unconnected Cluster for the catalogue.
+    Prompted.ExpectNotice().ExpectBox(QStringLiteral("Кластер не отвечает"), IDNO);
     OpenStationData(sdpRegData, opStartRecording);
     ASSERT_EQ(Form_StationData->ChargeSeries.size(), 2u);
     EXPECT_EQ(Form_StationData->ChargeSeries[0]->name(), QStringLiteral("302"));
@@ -287,6 +289,8 @@ TEST_F(ChargeChart, BelowTheDeveloperLevelNoCurveIsMade)
 {
     CurrentAccessLevel = lvlAdministrator;
     AddStations(AddCluster(), {301, 302});
+    // The information page asks the unconnected Cluster for the catalogue.
+    Prompted.ExpectNotice().ExpectBox(QStringLiteral("Кластер не отвечает"), IDNO);
     OpenStationData(sdpRegData, opSearchStations);
     EXPECT_TRUE(Form_StationData->ChargeSeries.empty());
     EXPECT_FALSE(Form_StationData->isHidden());

@@ -438,6 +438,9 @@ TEST_F(OpeningTest, OpeningStopsTheWorkWindowAndShowsThePageAndOperation)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.page * 100 + c.op);
+        // The information page asks the unconnected Cluster for the catalogue.
+        if (c.page == sdpRegData)
+            Prompted.ExpectNotice().ExpectBox(QStringLiteral("Кластер не отвечает"), IDNO);
         OpenStationData(c.page, c.op);
         EXPECT_FALSE(Form_StationData->isHidden());
         EXPECT_FALSE(Form_Work->isEnabled());

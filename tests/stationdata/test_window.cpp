@@ -193,6 +193,9 @@ TEST_F(Window, ResizingSharesTheGridsAndTheChartPanels)
 
     w()->resize(1100, 900);
     ShowStationDataPage(sdpRegData);
+    // The window keeps the charts hidden; their layout is shared all the same.
+    EXPECT_TRUE(w()->Panel2->isHidden());
+    w()->Panel2->show();
     ASSERT_TRUE(QTest::qWaitFor([&] { return w()->Panel2->isVisible(); }, 2000));
     w()->FormResize();
     const int quarter = w()->Panel2->height() / 4;
