@@ -1,6 +1,7 @@
 // Turning a selection into the station-data window's rows, and loading a
 // charge curve: the time per station and per point should not grow with the
 // size of the selection or of the file.
+#include "WidgetBenchmarkMain.h"
 #include "AppState.h"
 #include "ByteOrder.h"
 #include "ChargeCurve.h"
@@ -132,13 +133,5 @@ BENCHMARK(BM_LoadChargeCurve)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosec
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

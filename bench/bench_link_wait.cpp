@@ -1,6 +1,7 @@
 // The wait for a Cluster's confirmation: what an unanswered wait costs the
 // processor while it runs, and how soon a wait returns once the reply is in,
 // beside a bare socket round trip to the same fake Cluster.
+#include "WidgetBenchmarkMain.h"
 #include "AppState.h"
 #include "ClusterSocket.h"
 #include "FakeCluster.h"
@@ -206,13 +207,5 @@ BENCHMARK(BM_PlainReadyReadRoundTrip)->UseRealTime()->Unit(benchmark::kMicroseco
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Drawing a data part on the charts against a plain read of the same file:
 // the time per sample should not grow with the part, and the averaging
 // should cost little beside the reading itself.
+#include "WidgetBenchmarkMain.h"
 #include "AppState.h"
 #include "DataCharts.h"
 #include "ProgramFolder.h"
@@ -109,13 +110,5 @@ BENCHMARK(BM_PlainRead)->Arg(1048576)->Arg(10485760)->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

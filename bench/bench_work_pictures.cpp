@@ -8,6 +8,7 @@
 //   xvfb-run -a -s "-screen 0 1600x1000x24" env QT_QPA_PLATFORM=xcb
 //     ./bench_work_pictures --benchmark_filter=Cpu
 // OSLAN_BENCH_CPU_SECONDS sets each half's length (default 60).
+#include "WidgetBenchmarkMain.h"
 #include "AppState.h"
 #include "ClusterSocket.h"
 #include "FakeCluster.h"
@@ -205,13 +206,5 @@ BENCHMARK(BM_AnimatingWorkWindowCpu)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }

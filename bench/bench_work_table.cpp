@@ -1,5 +1,6 @@
 // The station table's rebuild, its order and the criteria selection, at a
 // rack's worth of stations and at a hundred racks' worth.
+#include "WidgetBenchmarkMain.h"
 #include "SelectionCriteria.h"
 #include "StationCells.h"
 #include "StationRank.h"
@@ -216,11 +217,5 @@ BENCHMARK(BM_ApplyMnemoSelection)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunWidgetBenchmarks(argc, argv);
 }
