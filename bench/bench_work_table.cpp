@@ -1,6 +1,7 @@
 // The station table's rebuild, its order and the criteria selection, at a
 // rack's worth of stations and at a hundred racks' worth.
 #include "WidgetBenchmarkMain.h"
+#include "LiteralSelectionSort.h"
 #include "SelectionCriteria.h"
 #include "StationCells.h"
 #include "StationRank.h"
@@ -167,23 +168,8 @@ void BM_OrderByLiteralSort(benchmark::State& state)
 {
     const std::vector<int32_t> keys = TiedKeys(static_cast<int>(state.range(0)));
     const bool descending = state.range(1) != 0;
-    for (auto _ : state) {
-        std::vector<int> at(keys.size());
-        for (size_t i = 0; i < at.size(); ++i)
-            at[i] = static_cast<int>(i);
-        for (size_t p = 0; p + 1 < at.size(); ++p) {
-            size_t best = p;
-            for (size_t q = p + 1; q < at.size(); ++q) {
-                const int32_t kq = keys[static_cast<size_t>(at[q])];
-                const int32_t kb = keys[static_cast<size_t>(at[best])];
-                if (descending ? kq >= kb : kq < kb)
-                    best = q;
-            }
-            if (best != p)
-                std::swap(at[p], at[best]);
-        }
-        benchmark::DoNotOptimize(at);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LiteralSelectionSort(keys, descending));
 }
 BENCHMARK(BM_OrderByLiteralSort)->Args({4800, 0})->Args({4800, 1})->Unit(benchmark::kMicrosecond);
 

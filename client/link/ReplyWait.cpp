@@ -18,9 +18,16 @@ LinkEvents& Link()
 
 namespace {
 
+// The Cluster whose control socket this is, if both are still there: any
+// event the wait runs may take them away.
+TOslRack* RackOf(const QPointer<ClusterSocket>& socket)
+{
+    return socket ? RackAt(RackIndexBySocket(socket)) : nullptr;
+}
+
 bool StillWaiting(const QPointer<ClusterSocket>& socket)
 {
-    const TOslRack* r = socket ? RackAt(RackIndexBySocket(socket)) : nullptr;
+    const TOslRack* r = RackOf(socket);
     return r && r->ReplyStatus == rsWaiting;
 }
 
@@ -37,22 +44,26 @@ TWaitResult SendAndAwaitReply(int rackIndex, int command, const void* payload, i
     SendServerMessage(rackIndex, true, command, true, length, payload);
 
     const int rounds = std::max(1, (options.TimeoutMs + WaitRoundMs - 1) / WaitRoundMs);
+    const auto abortAsked = [&] { return options.Aborted && options.Aborted(); };
+    // The wait is over: no later reply changes ReplyStatus.
+    const auto finish = [&](TWaitResult result) {
+        if (TOslRack* still = RackOf(socket))
+            still->AwaitedCode = 0;
+        if (options.Progress && result != TWaitResult::Aborted)
+            options.Progress(rounds, rounds);
+        return result;
+    };
     // A request that never left cannot be answered: a one-shot frame is not
     // sent again after a reconnect, so waiting out the time-out gains nothing.
-    if (!socket || !socket->Connected()) {
-        if (TOslRack* still = socket ? RackAt(RackIndexBySocket(socket)) : nullptr)
-            still->AwaitedCode = 0;
-        if (options.Progress)
-            options.Progress(rounds, rounds);
-        return TWaitResult::NotAnswered;
-    }
+    if (!socket || !socket->Connected())
+        return finish(TWaitResult::NotAnswered);
     QEventLoop loop;
     bool aborted = false;
     int round = 0;
 
     // A part of an answer that comes in parts only restarts the rounds.
     const auto pending = [&] {
-        TOslRack* still = socket ? RackAt(RackIndexBySocket(socket)) : nullptr;
+        TOslRack* still = RackOf(socket);
         if (options.UntilComplete && still && still->ReplyStatus == rsDone) {
             still->ReplyStatus = rsWaiting;
             round = 0;
@@ -74,7 +85,7 @@ TWaitResult SendAndAwaitReply(int rackIndex, int command, const void* payload, i
             loop.quit();
             return;
         }
-        if (options.Aborted && options.Aborted()) {
+        if (abortAsked()) {
             aborted = true;
             loop.quit();
             return;
@@ -99,11 +110,11 @@ TWaitResult SendAndAwaitReply(int rackIndex, int command, const void* payload, i
     if (options.Progress)
         options.Progress(0, rounds);
     // The reply may have come with the events the send ran.
-    if (pending() && !(options.Aborted && options.Aborted())) {
+    if (pending() && !abortAsked()) {
         deadline.start(options.TimeoutMs);
         tick.start(WaitRoundMs);
         loop.exec();
-    } else if (options.Aborted && options.Aborted()) {
+    } else if (abortAsked()) {
         aborted = true;
     }
     tick.stop();
@@ -111,13 +122,8 @@ TWaitResult SendAndAwaitReply(int rackIndex, int command, const void* payload, i
 
     // No events ran since the loop ended: a status that is no longer waiting
     // was set by a reply that came before the end, however late it was noticed.
-    const bool answered = !aborted && !StillWaiting(socket) && socket &&
-                          RackAt(RackIndexBySocket(socket));
-    if (TOslRack* still = socket ? RackAt(RackIndexBySocket(socket)) : nullptr)
-        still->AwaitedCode = 0;
-    if (options.Progress && !aborted)
-        options.Progress(rounds, rounds);
     if (aborted)
-        return TWaitResult::Aborted;
-    return answered ? TWaitResult::Answered : TWaitResult::NotAnswered;
+        return finish(TWaitResult::Aborted);
+    const bool answered = RackOf(socket) && !StillWaiting(socket);
+    return finish(answered ? TWaitResult::Answered : TWaitResult::NotAnswered);
 }

@@ -231,11 +231,6 @@ void RunOperation(int op)
 
 } // namespace
 
-bool IsStartOperation(int op)
-{
-    return op == opStartRecording || (op >= opStartAdcTest && op <= opStartInclinometerCalibration);
-}
-
 int StartCommandOf(int op)
 {
     switch (op) {

@@ -14,8 +14,6 @@
 
 struct TMessageEntry;
 
-// Start of recording and the four tests: they carry the start settings.
-bool IsStartOperation(int op);
 // The command a start operation sends.
 int StartCommandOf(int op);
 

@@ -20,3 +20,10 @@ enum TStationOperation : int {
     opPowerOff = 14,
 };
 constexpr int StationOperationCount = 15;
+
+// Start of recording, the three tests and the inclinometer calibration: the
+// operations whose start record carries the channel settings.
+inline bool IsStartOperation(int op)
+{
+    return op == opStartRecording || (op >= opStartAdcTest && op <= opStartInclinometerCalibration);
+}

@@ -8,6 +8,7 @@
 #include "FontColour.h"
 #include "RadioGroup.h"
 #include "StationDataCallbacks.h"
+#include "StationOperation.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,28 +47,17 @@ const QStringList OperationItems = {
 };
 constexpr int OperationColumns = 3;
 
-// Operations whose start record carries the channel settings, and the channel
-// mode each of them forces (-1: the boxes keep theirs).
-constexpr int OpStartRecording = 0;
-constexpr int OpStartDownload = 2;
-constexpr int OpStartAdcTest = 8;
-constexpr int OpStartInclinometerCalibration = 11;
-
-bool TakesChannelSettings(int op)
-{
-    return op == OpStartRecording || (op >= OpStartAdcTest && op <= OpStartInclinometerCalibration);
-}
-
+// The channel mode each start operation forces (-1: the boxes keep theirs).
 int ForcedChannelMode(int op)
 {
     switch (op) {
-    case 0:
+    case opStartRecording:
         return 0;
-    case 8:
+    case opStartAdcTest:
         return 1;
-    case 9:
+    case opStartSensorTest:
         return 2;
-    case 10:
+    case opStartSnrTest:
         return 3;
     default:
         return -1;
@@ -350,8 +340,8 @@ void TForm_StationData::dtp_BegInclinTimeChange() {}
 void TForm_StationData::rg_OpModeClick()
 {
     const int op = rg_OpMode->ItemIndex();
-    gb_StartSettings->setVisible(TakesChannelSettings(op));
-    gb_DownloadTime->setVisible(op == OpStartDownload);
+    gb_StartSettings->setVisible(IsStartOperation(op));
+    gb_DownloadTime->setVisible(op == opStartDownload);
     CollectOperationStations(false, op);
     if (!gb_StartSettings->isHidden()) {
         const int mode = ForcedChannelMode(op);
@@ -366,7 +356,7 @@ void TForm_StationData::rg_OpModeClick()
     }
     CheckSendToServer();
     if (OwnEnabled(cb_UseInclin)) {
-        const bool offered = op != OpStartInclinometerCalibration;
+        const bool offered = op != opStartInclinometerCalibration;
         cb_UseInclin->setChecked(offered);
         cb_UseInclin->setEnabled(offered);
     }
@@ -375,7 +365,7 @@ void TForm_StationData::rg_OpModeClick()
 void TForm_StationData::CheckSendToServer()
 {
     bool ready = true;
-    if (TakesChannelSettings(rg_OpMode->ItemIndex())) {
+    if (IsStartOperation(rg_OpMode->ItemIndex())) {
         ready = false;
         for (const QPointer<TChannelSettings>& box : ChannelBoxes) {
             if (!box)

@@ -73,7 +73,7 @@ public:
         : w_(window), op_(op),
           curves_(withChargeCurves && CurrentAccessLevel >= lvlDeveloper),
           mergeChannels_(w_->pc_ControlMode->currentIndex() == sdpStartStop &&
-                         OperationTakesChannels(op))
+                         IsStartOperation(op))
     {
     }
 
@@ -217,7 +217,7 @@ void TCollection::FinishRows()
 
 void TCollection::FinishBoxes()
 {
-    if (!OperationTakesChannels(op_))
+    if (!IsStartOperation(op_))
         return;
     for (int c = 0; c < ChannelCount; ++c) {
         QPointer<TChannelSettings>& box = w_->ChannelBoxes[static_cast<size_t>(c)];
@@ -288,11 +288,6 @@ void CloseForBadChannelData(TForm_StationData* w)
         w->close();
 }
 
-QTimer* PictureTimer()
-{
-    return Form_Work ? Form_Work->Timer_StationAnim : nullptr;
-}
-
 } // namespace
 
 TEligibility OperationEligibility(int op, const TStationState& s)
@@ -323,11 +318,6 @@ TEligibility OperationEligibility(int op, const TStationState& s)
     default:
         return TEligibility::Accepted;
     }
-}
-
-bool OperationTakesChannels(int op)
-{
-    return op == opStartRecording || (op >= opStartAdcTest && op <= opStartInclinometerCalibration);
 }
 
 TChannelMerge::TChannelMerge()
@@ -446,7 +436,7 @@ void OpenStationData(int page, int op)
 {
     if (page != sdpStartStop)
         op = opSearchStations;
-    if (QTimer* pictures = PictureTimer())
+    if (QTimer* pictures = (Form_Work ? Form_Work->Timer_StationAnim : nullptr))
         pictures->stop();
     if (Form_Connection && Form_Connection->Timer_NotCriticalMsgs)
         Form_Connection->Timer_NotCriticalMsgs->stop();

@@ -28,8 +28,6 @@ enum class TEligibility {
 // An operation outside 0..14 puts no condition on the stations.
 TEligibility OperationEligibility(int op, const TStationState& state);
 
-// Operations whose start record carries channel settings.
-bool OperationTakesChannels(int op);
 
 // Bits of the difference mask: what the accepted stations do not share.
 enum TChannelDifference : int {

@@ -5,6 +5,7 @@
 #include "OperationChoice.h"
 #include "Prompts.h"
 #include "StationDetails.h"
+#include "StationTablePage.h"
 #include "Unit_Connection.h"
 #include "Unit_Login.h"
 #include "Unit_Settings.h"
@@ -45,17 +46,6 @@ const QString MenuSettingsCaption = QStringLiteral("Настройки");
 const QString MenuExitCaption = QStringLiteral("Завершить");
 const QString TabRacksCaption = QStringLiteral("Контейнер");
 const QString TabTableCaption = QStringLiteral("Таблица Станций");
-
-// The selection summary's menu item: a sub-menu or a plain item, made with
-// the operations.
-void EnableSelectedMenu(TForm_Work* form, bool enabled)
-{
-    QObject* item = form->findChild<QObject*>(QStringLiteral("miSelected"));
-    if (auto* menu = qobject_cast<QMenu*>(item))
-        menu->menuAction()->setEnabled(enabled);
-    else if (auto* action = qobject_cast<QAction*>(item))
-        action->setEnabled(enabled);
-}
 
 bool AnyClusterHasStations()
 {
@@ -233,7 +223,7 @@ void TForm_Work::pc_ShowModeChange(int index)
             table->setFocus();
         }
     } else if (index == RacksTabIndex) {
-        EnableSelectedMenu(this, false);
+        miSelected->setEnabled(false);
         // Enables the item again when stations are selected.
         if (AnyClusterHasStations())
             UpdateSelectionSummary();
@@ -245,6 +235,9 @@ void TForm_Work::ApplyAccessRights(bool full)
     miSettings->setVisible(full);
     ApplyCommandButtonRights(full);
     ApplyOperationAccessRights(full);
+    // Every login puts the state filter's items back, whatever its level.
+    if (StationTable)
+        StationTable->RestoreStateFilterItems();
 }
 
 void TForm_Work::ShowFirstTab()

@@ -8,7 +8,6 @@
 #include "CategoryButtons.h"
 #include "OperationChoice.h"
 #include "RackPanel.h"
-#include "Unit_Login.h"
 
 #include <QItemSelectionModel>
 #include <QPointer>
@@ -56,12 +55,4 @@ void TForm_Work::CreateTable()
     for (int k = 0; k < SelectionButtonCount; ++k)
         if (QToolButton* b = cat_Buttons->Button(cbSelection, k))
             b->setToolTip(SelectionButtonHint(k));
-    // Every login puts the state filter's items back, whatever its level.
-    std::function<void(bool)> before = ApplyWorkAccessRights;
-    ApplyWorkAccessRights = [before](bool full) {
-        if (before)
-            before(full);
-        if (StationTablePage())
-            StationTablePage()->RestoreStateFilterItems();
-    };
 }

@@ -5,63 +5,30 @@
 #include "ConnectionFixture.h"
 
 #include "CatalogueData.h"
-#include "DemoProcess.h"
 #include "RadioGroup.h"
+#include "RealDemo.h"
 #include "SortedComboBox.h"
 #include "StationDataEntryPoints.h"
 #include "StationErrorList.h"
-#include "WindowPresence.h"
 
 #include <QDir>
-#include <QFileInfo>
-#include <QLockFile>
 #include <QPlainTextEdit>
 #include <QRadioButton>
-#include <QTcpServer>
 
 #include <algorithm>
 
 namespace {
-
-constexpr quint16 DemoControlPort = 20428;
-constexpr quint16 DemoTimePort = 13001;
-constexpr int BoundMs = 10000;
-
-const QString Program = QStringLiteral(OSLAN_BUILD_DIR "/DemoServer/Oslan DemoServer");
-const QString DemoTitle = QStringLiteral("Демонстрационный Кластер");
-
-bool PortFree(quint16 port)
-{
-    QTcpServer probe;
-    return probe.listen(QHostAddress::LocalHost, port);
-}
-
+constexpr int BoundMs = TRealDemo::BoundMs;
 } // namespace
 
 TEST_F(ConnectionTest, TheInformationPageListsADemoStationsSixteenFilesAndItsErrors)
 {
-    if (!QFileInfo::exists(Program))
-        GTEST_SKIP() << "demo server not built";
-    QLockFile turn(DemoPortsLockFile());
-    if (!turn.tryLock(BoundMs))
-        GTEST_SKIP() << "another run holds the demo server's ports";
-    if (!PortFree(DemoControlPort) || !PortFree(DemoTimePort) || WindowPresence::Exists(DemoTitle))
-        GTEST_SKIP() << "another demo server runs, or its ports are in use";
+    TRealDemo demo;
+    if (const std::string why = demo.Unavailable(); !why.empty())
+        GTEST_SKIP() << why;
 
-    TDemoProcess demo(Program);
     ASSERT_TRUE(demo.Start());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !demo.Running() || WindowPresence::Exists(DemoTitle, 50); }, BoundMs));
-    ASSERT_TRUE(demo.Running());
-
-    CurrentAccessLevel = lvlOperator;
-    CreateConnection();
-    Form_Connection->show();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !RackList.empty() && Rack(0).ConnectBox && Rack(0).ConnectBox->isChecked(); },
-        BoundMs));
-    Form_Connection->tb_ToWorkClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Rack(0).Stations.empty(); }, BoundMs));
+    ASSERT_TRUE(GoToWorkAsOperator(BoundMs));
 
     // What opening the window for the information page does: the rows of the
     // chosen stations, the Cluster and its stations in the pickers.
@@ -113,6 +80,6 @@ TEST_F(ConnectionTest, TheInformationPageListsADemoStationsSixteenFilesAndItsErr
         ReleaseRack(static_cast<int>(RackList.size()) - 1);
         RackList.pop_back();
     }
-    demo.Terminate();
-    ASSERT_TRUE(demo.WaitFinished(BoundMs));
+    demo.Process.Terminate();
+    ASSERT_TRUE(demo.Process.WaitFinished(BoundMs));
 }

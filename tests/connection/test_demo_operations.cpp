@@ -30,14 +30,8 @@ TEST_F(ConnectionTest, AStartAndAStopOfTwoDemoStationsAreConfirmedAndFollowed)
         GTEST_SKIP() << why;
     ASSERT_TRUE(demo.Start());
 
-    CurrentAccessLevel = lvlOperator;
     Form_Timeout = new TForm_Timeout;
-    CreateConnection();
-    Form_Connection->show();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !RackList.empty() && Rack(0).ConnectBox && Rack(0).ConnectBox->isChecked(); },
-        BoundMs));
-    Form_Connection->tb_ToWorkClick();
+    ASSERT_TRUE(GoToWorkAsOperator(BoundMs));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return Rack(0).Stations.size() >= 2 && Rack(0).TimeValid; }, BoundMs));
 

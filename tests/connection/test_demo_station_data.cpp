@@ -74,15 +74,7 @@ TEST_F(ConnectionTest, AStartOnEveryDemoStationOffersItsFourChannelsAndSavesThem
     if (const std::string why = demo.Unavailable(); !why.empty())
         GTEST_SKIP() << why;
     ASSERT_TRUE(demo.Start());
-
-    CurrentAccessLevel = lvlOperator;
-    CreateConnection();
-    Form_Connection->show();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !RackList.empty() && Rack(0).ConnectBox && Rack(0).ConnectBox->isChecked(); },
-        BoundMs));
-    Form_Connection->tb_ToWorkClick();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Rack(0).Stations.empty(); }, BoundMs));
+    ASSERT_TRUE(GoToWorkAsOperator(BoundMs));
 
     // What opening the window for "Запуск регистрации" does.
     Form_Connection->Timer_NotCriticalMsgs->stop();

@@ -302,13 +302,15 @@ TEST_F(OperationChoiceTest, TheChannelsEveryStationHasGetBoxesAndDifferencesAreN
                 boxes.push_back(ch);
                 EXPECT_EQ(box->parentWidget(), Form_StationData->gb_StartSettings);
                 EXPECT_EQ(!box->cb_Use->isEnabled(), c.useLocked) << ch;
-                if (c.useLocked)
+                if (c.useLocked) {
                     EXPECT_TRUE(box->cb_Use->isChecked());
+                }
             }
         EXPECT_EQ(boxes, c.boxes);
         EXPECT_EQ(Form_StationData->cb_UseInclin->isEnabled(), c.inclinEnabled);
-        if (!c.inclinEnabled)
+        if (!c.inclinEnabled) {
             EXPECT_FALSE(Form_StationData->cb_UseInclin->isChecked());
+        }
         EXPECT_EQ(Prompted.Count(PromptKind::Balloon) - before, c.mask != 0 ? 1u : 0u);
         if (c.mask != 0) {
             const QString text = Prompted.Records().back().Text;
@@ -547,8 +549,9 @@ TEST_F(OpeningTest, EveryOperationItemAndItsTwinOpenTheirOperation)
             action->trigger();
             EXPECT_FALSE(Form_StationData->isHidden());
             EXPECT_EQ(Form_StationData->pc_ControlMode->currentIndex(), item.page);
-            if (item.page == 0)
+            if (item.page == 0) {
                 EXPECT_EQ(Form_StationData->rg_OpMode->ItemIndex(), item.op);
+            }
             Form_StationData->close();
         }
     }

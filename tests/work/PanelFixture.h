@@ -5,6 +5,7 @@
 #include "CategoryButtons.h"
 #include "FakeCluster.h"
 #include "LinkOutput.h"
+#include "LogLine.h"
 #include "RackPanel.h"
 #include "ReplyHandlers.h"
 #include "StationPicture.h"
@@ -25,12 +26,6 @@
 #include <gtest/gtest.h>
 
 #include <vector>
-
-struct TLogged {
-    QString text;
-    bool bold;
-    uint32_t colour;
-};
 
 class PanelTest : public ::testing::Test {
 protected:
@@ -107,6 +102,6 @@ protected:
     int CommandImage(int k) const { return TCategoryButtons::ImageIndex(Command(k)); }
 
     int Rack = -1;
-    std::vector<TLogged> Log;
+    std::vector<LogLine> Log;
     std::vector<QString> Archive;
 };

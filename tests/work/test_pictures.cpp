@@ -38,9 +38,9 @@ TEST_F(Alarms, ALesserAlarmAfterAWorseOneIsLoggedButLeavesTheColour)
     AddStationAlarm(Rack, 0, etMinorErrors, true);
     EXPECT_EQ(St(0).Picture->Color(), Red);
     ASSERT_EQ(Log.size(), 2u);
-    EXPECT_EQ(Log[1].text, QStringLiteral("Станция 21 (Кластер 1) имеет некритические ошибки в работе!"));
-    EXPECT_TRUE(Log[1].bold);
-    EXPECT_EQ(Log[1].colour, Yellow);
+    EXPECT_EQ(Log[1].Text, QStringLiteral("Станция 21 (Кластер 1) имеет некритические ошибки в работе!"));
+    EXPECT_TRUE(Log[1].Bold);
+    EXPECT_EQ(Log[1].Colour, Yellow);
     ASSERT_EQ(Archive.size(), 2u);
     EXPECT_EQ(Archive[0], QStringLiteral("w009|1|21|8"));
     EXPECT_EQ(Archive[1], QStringLiteral("w009|1|21|7"));
