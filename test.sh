@@ -18,14 +18,19 @@ echo "== plain build"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$BUILD" -j"$JOBS"
 ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS"
+# Pickers, day counts and charts must not depend on the machine's zone: the
+# installations run in Moscow, and Berlin has daylight saving.
+echo "== the pickers and the station-data window in Europe/Berlin"
+TZ=Europe/Berlin ctest --test-dir "$BUILD" --output-on-failure -j"$JOBS" -R '^(platform|stationdata)$'
 
 if [ "${SANITIZE:-1}" != "0" ]; then
-  echo "== AddressSanitizer + UndefinedBehaviorSanitizer build"
+  echo "== AddressSanitizer + UndefinedBehaviorSanitizer build, run in Europe/Moscow"
   CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DOSLAN_SANITIZE=address -DOSLAN_FUZZ=ON -DOSLAN_BUILD_BENCH=OFF >/dev/null
   cmake --build build-asan -j"$JOBS"
   # Qt keeps process-lifetime allocations that leak checking would flag.
-  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  # This run is in the zone the installations use.
+  TZ=Europe/Moscow ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build-asan --output-on-failure -j"$JOBS"
 
   echo "== the demo server's tests under ThreadSanitizer"
@@ -39,7 +44,7 @@ fi
 # fuzz target, and the ThreadSanitizer run as one (a failure has already
 # stopped the script above).
 count_tests() { ctest --test-dir "$1" -N 2>/dev/null | sed -n 's/^Total Tests: //p'; }
-total=$(count_tests "$BUILD")
+total=$(( $(count_tests "$BUILD") + 2 ))
 if [ "${SANITIZE:-1}" != "0" ]; then
   total=$((total + $(count_tests build-asan) + 1 + $(ls tests/fuzz/fuzz_*.cpp | wc -l)))
 fi

@@ -5,20 +5,35 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 const QDate DayZero(1899, 12, 30);
 constexpr double MsPerDay = 86400000.0;
+constexpr int64_t WholeSecondsPerDay = 86400;
 } // namespace
 
 double UnixToDayCount(int64_t unixSeconds)
 {
-    return UnixEpochDayCount + static_cast<double>(unixSeconds) / SecondsPerDay;
+    // Whole days and the seconds into the day, counted forward from midnight
+    // even before 1970; the day count then carries the sign of its days.
+    int64_t days = unixSeconds / WholeSecondsPerDay;
+    int64_t secs = unixSeconds % WholeSecondsPerDay;
+    if (secs < 0) {
+        secs += WholeSecondsPerDay;
+        --days;
+    }
+    const double whole = static_cast<double>(days) + UnixEpochDayCount;
+    const double frac = static_cast<double>(secs) / SecondsPerDay;
+    return whole >= 0 ? whole + frac : whole - frac;
 }
 
 int64_t DayCountToUnix(double dayCount)
 {
-    return static_cast<int64_t>(std::llround((dayCount - UnixEpochDayCount) * SecondsPerDay));
+    const double whole = std::trunc(dayCount);
+    const auto secs = static_cast<int64_t>(std::llround(std::fabs(dayCount - whole) * SecondsPerDay));
+    return (static_cast<int64_t>(whole) - static_cast<int64_t>(UnixEpochDayCount)) * WholeSecondsPerDay +
+           secs;
 }
 
 double DateTimeToDayCount(const QDateTime& dt)
@@ -37,10 +52,43 @@ QDateTime DayCountToDateTime(double dayCount)
     qint64 ms = std::llround(frac * MsPerDay);
     qint64 days = static_cast<qint64>(whole);
     if (ms >= static_cast<qint64>(MsPerDay)) {
+        // Rounded up to midnight: the next day on the calendar, whatever the
+        // sign of the day count.
         ms -= static_cast<qint64>(MsPerDay);
-        days += dayCount >= 0 ? 1 : -1;
+        days += 1;
     }
-    return QDateTime(DayZero.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+    // UTC holds every wall-clock time: a local date-time would move one that
+    // falls into a daylight-saving gap.
+    return QDateTime(DayZero.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)),
+                     Qt::UTC);
+}
+
+double DayCountToLocalMs(double dayCount)
+{
+    // The zone's offset is looked up once per hour of wall clock (zones change
+    // it on whole local hours): a long curve would otherwise spend most of its
+    // loading in the zone rules.
+    constexpr double MsPerHour = 3600.0 * 1000.0;
+    const double wallMs = (dayCount - UnixEpochDayCount) * MsPerDay;
+    const double hour = std::floor(wallMs / MsPerHour);
+    thread_local double cachedHour = std::numeric_limits<double>::quiet_NaN();
+    thread_local double cachedOffsetMs = 0;
+    if (hour != cachedHour) {
+        const QDateTime wall =
+            DayCountToDateTime(UnixEpochDayCount + hour * MsPerHour / MsPerDay);
+        cachedOffsetMs =
+            QDateTime(wall.date(), wall.time(), Qt::LocalTime).offsetFromUtc() * 1000.0;
+        cachedHour = hour;
+    }
+    return wallMs - cachedOffsetMs;
+}
+
+double LocalMsToDayCount(double ms)
+{
+    const auto instant = static_cast<qint64>(std::floor(ms));
+    const double offsetMs =
+        QDateTime::fromMSecsSinceEpoch(instant, Qt::LocalTime).offsetFromUtc() * 1000.0;
+    return (ms + offsetMs) / MsPerDay + UnixEpochDayCount;
 }
 
 double NowDayCount()

@@ -12,12 +12,22 @@ constexpr double UnixEpochDayCount = 25569.0;
 constexpr double SecondsPerDay = 86400.0;
 
 // No time-zone shift either way: Unix seconds are taken as wall-clock seconds.
+// Before 30 December 1899 the time of day still counts forward from midnight
+// (-1.25 is 29 December 1899, 06:00), so the conversion is not linear there.
 double UnixToDayCount(int64_t unixSeconds);
 int64_t DayCountToUnix(double dayCount); // rounded to the nearest second
 
-// The wall clock of a date-time as a day count and back.
+// The wall clock of a date-time as a day count and back. The date-time made
+// from a day count is in UTC, so that no zone moves its wall clock; its date()
+// and time() are the day count's.
 double DateTimeToDayCount(const QDateTime& dt);
 QDateTime DayCountToDateTime(double dayCount);
+// The instant, in ms since 1970, at which the local clock reads the wall
+// clock of a day count, and back: for chart axes, which label instants in
+// local time. A wall-clock time that the zone skips has no such instant and
+// is placed by the offset before the change.
+double DayCountToLocalMs(double dayCount);
+double LocalMsToDayCount(double ms);
 // The local clock, read once.
 double NowDayCount();
 

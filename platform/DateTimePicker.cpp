@@ -13,11 +13,14 @@ const QDateTime PickerMaximum(QDate(9999, 12, 31), QTime(23, 59, 59, 999), Qt::U
 
 TDateTimePicker::TDateTimePicker(Kind kind, QWidget* parent) : QDateTimeEdit(parent), kind_(kind)
 {
+    // Wall clock as it is: a local zone would skip or repeat hours at its
+    // daylight-saving changes. The spec comes first: changing it later moves
+    // the range by the zone's offset, and a time-only edit keeps the times of
+    // its range's ends as the bounds of every day (in Moscow, 1752's offset
+    // of 2:30:17 left it showing 23:30:17 whatever it held).
+    setTimeSpec(Qt::UTC);
     setDateTimeRange(PickerMinimum, PickerMaximum);
     setDisplayFormat(kind == Kind::Date ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("HH:mm:ss"));
-    // Wall clock as it is: a local zone would skip or repeat hours at its
-    // daylight-saving changes.
-    setTimeSpec(Qt::UTC);
     latest_ = MaxDayCount();
     connect(this, &QDateTimeEdit::dateTimeChanged, this, &TDateTimePicker::Edited);
     Show();
@@ -61,15 +64,30 @@ bool TDateTimePicker::SetDateTime(double dayCount)
     return true;
 }
 
+double TDateTimePicker::Clamped(double dayCount) const
+{
+    if (std::isnan(dayCount))
+        return dayCount;
+    return std::clamp(dayCount, MinDayCount(), latest_);
+}
+
+void TDateTimePicker::SetPair(TDateTimePicker* time, TDateTimePicker* date, double dayCount)
+{
+    const double value = date->Clamped(time->Clamped(dayCount));
+    time->SetDateTime(value);
+    date->SetDateTime(value);
+}
+
 void TDateTimePicker::SetLatest(double dayCount)
 {
     if (!std::isfinite(dayCount) || dayCount < MinDayCount() || dayCount > MaxDayCount())
         return;
     latest_ = dayCount;
-    QDateTime last = DayCountToDateTime(dayCount);
-    last.setTimeSpec(Qt::UTC);
     showing_ = true;
-    setMaximumDateTime(last);
+    // A time picker's bounds are times of day on every date: only the value
+    // held is limited there.
+    if (kind_ == Kind::Date)
+        setMaximumDateTime(DayCountToDateTime(dayCount));
     showing_ = false;
     if (value_ > latest_)
         value_ = latest_;
@@ -79,9 +97,7 @@ void TDateTimePicker::SetLatest(double dayCount)
 void TDateTimePicker::Show()
 {
     showing_ = true;
-    QDateTime shown = DayCountToDateTime(value_);
-    shown.setTimeSpec(Qt::UTC);
-    setDateTime(shown);
+    setDateTime(DayCountToDateTime(value_));
     showing_ = false;
 }
 

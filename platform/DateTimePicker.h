@@ -32,6 +32,13 @@ public:
     // (MaxDayCount unless set); the value held is brought within it.
     void SetLatest(double dayCount);
     double Latest() const { return latest_; }
+    // The value brought within what this picker takes: before its first
+    // second it becomes that second, after its last the last.
+    double Clamped(double dayCount) const;
+    // One value to a time and a date picker, each showing its own part; a
+    // value out of their range becomes its nearest bound in both, so that
+    // the two never disagree.
+    static void SetPair(TDateTimePicker* time, TDateTimePicker* date, double dayCount);
 
 signals:
     void Changed();

@@ -12,6 +12,7 @@ PACKAGES=(
   libssl-dev
   xvfb xauth x11-utils imagemagick xdotool
   fonts-dejavu-core
+  tzdata
 )
 
 missing=()

@@ -13,7 +13,6 @@
 #include <cstring>
 
 namespace {
-constexpr double MsPerDay = 86400000.0;
 constexpr double WheelZoomStep = 1.25;
 } // namespace
 
@@ -88,16 +87,6 @@ void TSampleDecimator::Add(double time, float value)
     }
 }
 
-namespace {
-// The date-time axis labels its values in local time, while day counts are
-// wall-clock times: shifting by the zone's offset makes the labels read the
-// wall clock.
-double LocalOffsetMs()
-{
-    static const double offset = QDateTime::currentDateTime().offsetFromUtc() * 1000.0;
-    return offset;
-}
-} // namespace
 
 void TSampleDecimator::AddSamples(const uint8_t* samples, size_t count)
 {
@@ -109,12 +98,14 @@ void TSampleDecimator::AddSamples(const uint8_t* samples, size_t count)
 
 double DayCountToChartX(double dayCount)
 {
-    return (dayCount - UnixEpochDayCount) * MsPerDay - LocalOffsetMs();
+    // The date-time axis labels its values in local time, while day counts are
+    // wall-clock times.
+    return DayCountToLocalMs(dayCount);
 }
 
 double ChartXToDayCount(double x)
 {
-    return (x + LocalOffsetMs()) / MsPerDay + UnixEpochDayCount;
+    return LocalMsToDayCount(x);
 }
 
 TDataChartView::TDataChartView(QWidget* parent) : QChartView(parent)

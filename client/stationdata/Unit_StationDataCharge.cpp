@@ -136,20 +136,8 @@ protected:
 double ChargeAxisValue(double dayCount)
 {
     // The axis shows local time, so the wall clock of the day count is placed
-    // at the instant that reads so locally. The zone's offset is looked up
-    // once per hour of wall clock (where it can change): a long curve would
-    // otherwise spend most of its loading in the zone rules.
-    constexpr double MsPerHour = 3600.0 * 1000.0;
-    const double wallMs = std::round((dayCount - UnixEpochDayCount) * SecondsPerDay * 1000.0);
-    const double hour = std::floor(wallMs / MsPerHour);
-    static double cachedHour = std::numeric_limits<double>::quiet_NaN();
-    static double cachedOffsetMs = 0;
-    if (hour != cachedHour) {
-        const double hourStart = UnixEpochDayCount + hour * MsPerHour / (SecondsPerDay * 1000.0);
-        cachedOffsetMs = DayCountToDateTime(hourStart).offsetFromUtc() * 1000.0;
-        cachedHour = hour;
-    }
-    return wallMs - cachedOffsetMs;
+    // at the instant that reads so locally.
+    return DayCountToLocalMs(dayCount);
 }
 
 void SetChargeRandom(ChargeRandom random)

@@ -253,10 +253,8 @@ void TForm_StationData::CreateDataCharts()
 
 void TForm_StationData::SetDownloadRange(double begin, double end)
 {
-    dtp_Dwnl_BegTime->SetDateTime(begin);
-    dtp_Dwnl_BegDate->SetDateTime(dtp_Dwnl_BegTime->DateTime());
-    dtp_Dwnl_EndTime->SetDateTime(end);
-    dtp_Dwnl_EndDate->SetDateTime(dtp_Dwnl_EndTime->DateTime());
+    TDateTimePicker::SetPair(dtp_Dwnl_BegTime, dtp_Dwnl_BegDate, begin);
+    TDateTimePicker::SetPair(dtp_Dwnl_EndTime, dtp_Dwnl_EndDate, end);
 }
 
 void TForm_StationData::xChartRegDataZoom(TDataChartView* sender)

@@ -70,12 +70,6 @@ double PickedValue(const TDateTimePicker* date, const TDateTimePicker* time)
     return TDateTimePicker::Combine(date->DateTime(), time->DateTime());
 }
 
-void SetPickers(TDateTimePicker* time, TDateTimePicker* date, double value)
-{
-    time->SetDateTime(value);
-    date->SetDateTime(value);
-}
-
 // The station the page shows: Cluster index, number and the record found
 // for it; the last record with the number, as the operation rows name it.
 struct TChosenStation {
@@ -411,10 +405,12 @@ void TForm_StationData::cbStationCloseUp()
 
 void TForm_StationData::CopyViewRangeToDownload()
 {
-    dtp_Dwnl_BegTime->SetDateTime(dtp_BegTime->DateTime());
-    dtp_Dwnl_BegDate->SetDateTime(dtp_BegDate->DateTime());
-    dtp_Dwnl_EndTime->SetDateTime(dtp_EndTime->DateTime());
-    dtp_Dwnl_EndDate->SetDateTime(dtp_EndDate->DateTime());
+    // The download pickers end earlier than a file can (a file without an end
+    // lasts to 31.12.9999): each end is copied as the one value its pickers
+    // show, brought within their range, so that date and time agree and the
+    // begin never passes the end.
+    TDateTimePicker::SetPair(dtp_Dwnl_BegTime, dtp_Dwnl_BegDate, PickedValue(dtp_BegDate, dtp_BegTime));
+    TDateTimePicker::SetPair(dtp_Dwnl_EndTime, dtp_Dwnl_EndDate, PickedValue(dtp_EndDate, dtp_EndTime));
     UpdateQuickME();
 }
 
@@ -450,9 +446,9 @@ void TForm_StationData::dtp_BegDateChange()
     const double fileStart = FileStartDay(*slot);
     const double fileEnd = FileEndDay(*slot);
     if (fileStart > begin)
-        SetPickers(dtp_BegTime, dtp_BegDate, fileStart);
+        TDateTimePicker::SetPair(dtp_BegTime, dtp_BegDate, fileStart);
     if (fileEnd < begin)
-        SetPickers(dtp_BegTime, dtp_BegDate, fileEnd);
+        TDateTimePicker::SetPair(dtp_BegTime, dtp_BegDate, fileEnd);
     if (PickedValue(dtp_BegDate, dtp_BegTime) > PickedValue(dtp_EndDate, dtp_EndTime)) {
         ShowTableMessage(QStringLiteral("e024"));
         dtp_EndTime->SetDateTime(dtp_BegTime->DateTime());
@@ -470,9 +466,9 @@ void TForm_StationData::dtp_EndDateChange()
     const double fileStart = FileStartDay(*slot);
     const double fileEnd = FileEndDay(*slot);
     if (fileStart > end)
-        SetPickers(dtp_EndTime, dtp_EndDate, fileStart);
+        TDateTimePicker::SetPair(dtp_EndTime, dtp_EndDate, fileStart);
     if (fileEnd < end)
-        SetPickers(dtp_EndTime, dtp_EndDate, fileEnd);
+        TDateTimePicker::SetPair(dtp_EndTime, dtp_EndDate, fileEnd);
     if (PickedValue(dtp_BegDate, dtp_BegTime) > PickedValue(dtp_EndDate, dtp_EndTime)) {
         ShowTableMessage(QStringLiteral("e024"));
         dtp_BegTime->SetDateTime(dtp_EndTime->DateTime());

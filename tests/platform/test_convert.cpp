@@ -24,11 +24,42 @@ TEST(DayCount, UnixSecondsConvertWithoutZoneShift)
     }
 }
 
+// Day count, wall clock and Unix seconds of one moment agree every way round,
+// before day zero too, where the time of day still counts forward.
+TEST(DayCount, OneMomentInEveryForm)
+{
+    struct Case {
+        double days;
+        QDateTime wall;
+        int64_t unix;
+    } cases[] = {
+        {-1.25, QDateTime(QDate(1899, 12, 29), QTime(6, 0)), -2209226400},
+        {-2.75, QDateTime(QDate(1899, 12, 28), QTime(18, 0)), -2209269600},
+        {0.0, QDateTime(QDate(1899, 12, 30), QTime(0, 0)), -2209161600},
+        {45000.75, QDateTime(QDate(2023, 3, 15), QTime(18, 0)), 1678903200},
+        {-53797.0, QDateTime(QDate(1752, 9, 14), QTime(0, 0)), -6857222400},
+        {50423.99998842592, QDateTime(QDate(2038, 1, 18), QTime(23, 59, 59)), 2147471999},
+        {2958465.999988426, QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59)), 253402300799},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.days);
+        EXPECT_EQ(DayCountToUnix(c.days), c.unix);
+        EXPECT_DOUBLE_EQ(UnixToDayCount(c.unix), c.days);
+        EXPECT_DOUBLE_EQ(DateTimeToDayCount(c.wall), c.days);
+        EXPECT_EQ(DayCountToDateTime(c.days).date(), c.wall.date());
+        EXPECT_EQ(DayCountToDateTime(c.days).time(), c.wall.time());
+    }
+    // Rounded up to midnight, a day before day zero ends on the next day.
+    EXPECT_EQ(DayCountToDateTime(-1.9999999999).date(), QDate(1899, 12, 30));
+    EXPECT_EQ(DayCountToUnix(-1.9999999999), -2209161600);
+}
+
 TEST(DayCount, WallClockRoundTrip)
 {
     const QDateTime dt(QDate(2026, 12, 15), QTime(23, 59, 59));
     const double d = DateTimeToDayCount(dt);
-    EXPECT_EQ(DayCountToDateTime(d), dt);
+    EXPECT_EQ(DayCountToDateTime(d).date(), dt.date());
+    EXPECT_EQ(DayCountToDateTime(d).time(), dt.time());
     EXPECT_EQ(DateText(d), QStringLiteral("15.12.2026"));
     EXPECT_EQ(TimeText(d), QStringLiteral("23:59:59"));
     EXPECT_EQ(DateTimeText(d), QStringLiteral("15.12.2026 23:59:59"));

@@ -365,3 +365,44 @@ TEST_F(CataloguePage, TheViewRangeStaysInsideTheFileAndGoesToTheDownloadPickers)
     EXPECT_DOUBLE_EQ(w()->dtp_EndTime->DateTime(), later);
     EXPECT_DOUBLE_EQ(w()->dtp_Dwnl_EndTime->DateTime(), later);
 }
+
+// The download pickers end on 18.01.2038, a file's range may not: what is
+// copied is held within the pickers' range, so date and time agree and the
+// begin never passes the end, in the pickers and in the quick entry alike.
+TEST_F(CataloguePage, AFileReachingPastTheDownloadPickersIsCopiedWithinTheirRange)
+{
+    struct Case {
+        const char* name;
+        uint32_t start;
+        int64_t lastSample;
+        const char* quick;
+    } cases[] = {
+        {"a file without an end", March2024, -1,
+         "с 00:00:00  01.03.2024 по 23:59:59  18.01.2038"},
+        {"a file that starts after 2038", 2219479200u, 5000000,
+         "с 23:59:59  18.01.2038 по 23:59:59  18.01.2038"},
+    };
+    QByteArray entries = Entries(16);
+    for (size_t j = 0; j < std::size(cases); ++j) {
+        auto* e = reinterpret_cast<uint8_t*>(entries.data()) + j * CatalogueEntrySize;
+        le::PutU32(e + caStartTime, cases[j].start);
+        le::Put<int64_t>(e + caLastSample, cases[j].lastSample);
+    }
+    AnswerWith({{0, Block(Number, 1, 0, entries)}});
+    ShowPage();
+    const double last =
+        DateTimeToDayCount(QDateTime(QDate(2038, 1, 18), QTime(23, 59, 59), Qt::UTC));
+    for (size_t j = 0; j < std::size(cases); ++j) {
+        const Case& c = cases[j];
+        SCOPED_TRACE(c.name);
+        w()->rg_SelectedFile->SetItemIndex(static_cast<int>(j));
+        w()->rg_SelectedFileClick();
+        const double begin = std::min(UnixToDayCount(c.start), last);
+        for (TDateTimePicker* p : {w()->dtp_Dwnl_BegTime, w()->dtp_Dwnl_BegDate})
+            EXPECT_DOUBLE_EQ(p->DateTime(), begin);
+        for (TDateTimePicker* p : {w()->dtp_Dwnl_EndTime, w()->dtp_Dwnl_EndDate})
+            EXPECT_DOUBLE_EQ(p->DateTime(), last);
+        EXPECT_EQ(w()->dtp_Dwnl_EndDate->text(), QStringLiteral("18.01.2038"));
+        EXPECT_EQ(w()->me_SpeedDT->displayText(), QString::fromUtf8(c.quick));
+    }
+}

@@ -159,7 +159,8 @@ TEST_F(ChargeChart, TheAxesShowTheWallClockAndAFixedChargeScale)
     // Every point reads its own wall clock, also around a change of the zone's offset.
     for (double day : {45000.75, 45011.99, 45012.01, 45012.1, 45012.2, 45227.04, 45227.1, 36526.5,
                        45000.75}) {
-        const QDateTime expected = DayCountToDateTime(day);
+        const QDateTime wall = DayCountToDateTime(day);
+        const QDateTime expected(wall.date(), wall.time(), Qt::LocalTime);
         EXPECT_NEAR(ChargeAxisValue(day), static_cast<double>(expected.toMSecsSinceEpoch()), 1.0)
             << day;
     }
