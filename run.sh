@@ -8,6 +8,9 @@ cd "$(dirname "$0")"
 bash scripts/bootstrap.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"${JOBS:-$(nproc)}" --target oslan_client oslan_demoserver
+# The client has no account of its own and ends at the first login without a
+# users file: a fresh build gets the demo's two accounts.
+bash scripts/demo_users.sh build/users.dat
 
 cd build
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
