@@ -9,8 +9,8 @@
 #include "RealDemo.h"
 #include "SortedComboBox.h"
 #include "StationDataEntryPoints.h"
-#include "StationErrorList.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QRadioButton>
@@ -19,6 +19,26 @@
 
 namespace {
 constexpr int BoundMs = TRealDemo::BoundMs;
+
+// The demo dates its files by the local clock read as Unix seconds.
+int64_t LocalClockUnix()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    return now.toSecsSinceEpoch() + now.offsetFromUtc();
+}
+
+// A list time: "dd.MM.yyyy HH:mm:ss", or the date alone at midnight; -1 if neither.
+int64_t ListTimeUnix(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char(' '));
+    const QDate date = QDate::fromString(parts[0], QStringLiteral("dd.MM.yyyy"));
+    const QTime time = parts.size() == 2 ? QTime::fromString(parts[1], QStringLiteral("HH:mm:ss"))
+                                         : QTime(0, 0);
+    if (!date.isValid() || !time.isValid() || parts.size() > 2 ||
+        (parts.size() == 2 && time == QTime(0, 0)))
+        return -1;
+    return QDateTime(date, time, Qt::UTC).toSecsSinceEpoch();
+}
 } // namespace
 
 TEST_F(ConnectionTest, TheInformationPageListsADemoStationsSixteenFilesAndItsErrors)
@@ -27,6 +47,7 @@ TEST_F(ConnectionTest, TheInformationPageListsADemoStationsSixteenFilesAndItsErr
     if (const std::string why = demo.Unavailable(); !why.empty())
         GTEST_SKIP() << why;
 
+    const int64_t startedFrom = LocalClockUnix();
     ASSERT_TRUE(demo.Start());
     ASSERT_TRUE(GoToWorkAsOperator(BoundMs));
 
@@ -57,16 +78,34 @@ TEST_F(ConnectionTest, TheInformationPageListsADemoStationsSixteenFilesAndItsErr
         if (s.State.StationNumber() == number)
             station = &s;
     ASSERT_NE(station, nullptr);
+    // The station's files are its first FileCount slots, made 16 - j days
+    // before the demo started, 5,000,000 samples at 1000 Hz (01:23:20) each.
+    const int64_t startedBy = LocalClockUnix();
+    const int count = station->State.FileCount();
     int files = 0;
     for (int j = 0; j < FileSlotCount; ++j) {
+        SCOPED_TRACE(j);
         const QString text = w->rg_SelectedFile->Item(j)->text();
-        EXPECT_EQ(text, FileSlotText(Rack(0).FileSlots[static_cast<size_t>(j)].get())) << j;
-        EXPECT_NE(text, QStringLiteral("Файл %1").arg(j)) << j;
-        files += text != UiTexts::CatalogueFileDeleted;
+        EXPECT_NE(text, QStringLiteral("Файл %1").arg(j));
+        files += text != QStringLiteral("Файл удален");
+        if (j >= count) {
+            EXPECT_EQ(text, QStringLiteral("Файл удален"));
+            continue;
+        }
+        const QStringList ends = text.split(QStringLiteral(" - "));
+        ASSERT_EQ(ends.size(), 2) << text.toStdString();
+        const int64_t begin = ListTimeUnix(ends[0]);
+        const int64_t end = ListTimeUnix(ends[1]);
+        ASSERT_NE(begin, -1) << text.toStdString();
+        EXPECT_EQ(end - begin, 5000) << text.toStdString();
+        const int64_t age = (16 - j) * int64_t{86400};
+        EXPECT_GE(begin, startedFrom - age) << text.toStdString();
+        EXPECT_LE(begin, startedBy - age) << text.toStdString();
     }
     EXPECT_GT(files, 0);
     EXPECT_EQ(w->Memo_StationErrors->toPlainText(),
-              StationErrorLines(station->State).join(QLatin1Char('\n')));
+              QStringLiteral("Ошибки работы Станции (передает Интерфейс):\n - отсутствуют\n\n"
+                             "Системные ошибки (передает Регистратор):\n - отсутствуют"));
     EXPECT_TRUE(Rack(0).CatalogueBlocks.empty());
 
     QTest::qWait(300);

@@ -271,6 +271,28 @@ TEST_F(DemoServerTest, ClientFarAheadOfTheWorkerIsCutOff)
     EXPECT_EQ(r->Header.Code, 101u);
 }
 
+TEST_F(DemoServerTest, BytesUpToTheReceiveLimitWaitAndOneMoreCutsTheClientOff)
+{
+    auto client = Connect();
+    client->SendCommand(cmdStartRecording, StartRecordPayload());
+    ASSERT_TRUE(clock_->WaitForSleeper());
+    // Whole state requests while the worker sleeps, the last one cut short so
+    // that exactly the limit is held.
+    const QByteArray big = RawFrame(CommandMagic, MaxCommandPayload, 102,
+                                    QByteArray(static_cast<qsizetype>(MaxCommandPayload), '\0'));
+    QByteArray flood;
+    while (static_cast<size_t>(flood.size()) < RxStreamLimitBytes)
+        flood += big;
+    flood.truncate(static_cast<qsizetype>(RxStreamLimitBytes));
+    client->Send(flood);
+    ASSERT_TRUE(WaitBuffered(RxStreamLimitBytes));
+    EXPECT_TRUE(client->IsConnected());
+
+    client->Send(QByteArray(1, '\0'));
+    EXPECT_TRUE(client->WaitClosedByServer());
+    EXPECT_EQ(form_->ClientThread->BufferedBytes(), 0u);
+}
+
 namespace {
 
 // The real clock, with a flag that tells the test when the worker waits on it.

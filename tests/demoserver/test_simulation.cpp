@@ -76,6 +76,19 @@ TEST(SimulationStep, AdvancesEachRuleAsOneReplySeesIt)
              EXPECT_EQ(s.StateRecord.ChargeCurrent(), 0);
              EXPECT_EQ(s.StateRecord.Charging(), 0);
          }},
+        {"charging from 201 goes on at 200",
+         [] {
+             TDemoStation s = Station();
+             s.StateRecord.SetCharging(1);
+             s.StateRecord.SetChargeCurrent(201);
+             return s;
+         },
+         Now, 0,
+         [](const TDemoStation& s) {
+             EXPECT_EQ(s.StateRecord.ChargeCurrent(), 200);
+             EXPECT_EQ(s.StateRecord.ChargeLevel(), 99);
+             EXPECT_EQ(s.StateRecord.Charging(), 1);
+         }},
         {"armed station whose start has come records at once",
          [] {
              TDemoStation s = Station();

@@ -388,6 +388,14 @@ TEST_F(ParamReplyTest, AReadRequestReachesTheClusterWithTheItemAsTyped)
                       request.constData());
     ASSERT_TRUE(fake.WaitForReceived(CommandCodeBase + cmdReadParams, 1));
     const auto& frame = fake.Received().back();
-    EXPECT_EQ(frame.Header.Code, CommandCodeBase + cmdReadParams);
-    EXPECT_EQ(frame.Payload, request);
+    EXPECT_EQ(frame.Header.Code, 112u);
+    EXPECT_EQ(frame.Header.Length, 98u);
+    // Station 256, two bytes a character, 43 characters, then the item in UTF-16LE.
+    EXPECT_EQ(frame.Payload,
+              Hex("00010000 02000000 2B000000"
+                  "3000 3000 3300 3400 3300 3300 3200 3000 3200 3000 3300 3500 3700 3200 3700 3800"
+                  "5C00"
+                  "4104 3804 4104 4204 3504 3C04 3D04 3E04 3904 2000"
+                  "3A04 3E04 3D04 4404 3804 3304 4304 4004 3004 4604 3804 3804"
+                  "2E00 7300 7500 6200"));
 }

@@ -209,12 +209,14 @@ TEST(LoginWindow, EachLevelOpensItsButtonsAndIsArchived)
         int level;
         const char* record;
         const char* levelName;
+        bool work, mnemo, settings, admin, full;
     };
     const Case cases[] = {
-        {"view", "v-pw", lvlMnemo, "w001|view", "Мнемосхема"},
-        {"op", "op-pw", lvlOperator, "w002|op", "Оператор"},
-        {"adm", "adm-pw", lvlAdministrator, "w003|adm", "Администратор"},
-        {"dev", "dev-pw", lvlDeveloper, "w004|dev", "Разработчик"},
+        {"view", "v-pw", lvlMnemo, "w001|view", "Мнемосхема", false, true, false, false, false},
+        {"op", "op-pw", lvlOperator, "w002|op", "Оператор", true, true, false, false, false},
+        {"adm", "adm-pw", lvlAdministrator, "w003|adm", "Администратор", false, false, false, true,
+         false},
+        {"dev", "dev-pw", lvlDeveloper, "w004|dev", "Разработчик", true, true, true, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.login);
@@ -222,13 +224,12 @@ TEST(LoginWindow, EachLevelOpensItsButtonsAndIsArchived)
         s.fullRight.reset();
         s.Type(c.login, c.password);
         s.form->sb_Autorize->click();
-        const TAccessRights r = AccessRightsOf(c.level);
         EXPECT_EQ(CurrentAccessLevel, c.level);
         EXPECT_EQ(S(s.form->lbl_AccessLevel->text()), c.levelName);
-        EXPECT_TRUE(s.Enabled(r.Work, r.Mnemo, r.Settings, r.Admin));
+        EXPECT_TRUE(s.Enabled(c.work, c.mnemo, c.settings, c.admin));
         EXPECT_EQ(s.form->minimumHeight(), LoginButtonsHeight);
         EXPECT_EQ(s.form->maximumHeight(), LoginButtonsHeight);
-        EXPECT_EQ(s.fullRight, std::optional<bool>(r.Full));
+        EXPECT_EQ(s.fullRight, std::optional<bool>(c.full));
         EXPECT_EQ(s.records, QStringList{Q(c.record)});
     }
     EXPECT_TRUE(s.prompts.Records().empty());

@@ -12,7 +12,6 @@
 #include "RadioGroup.h"
 #include "SortedComboBox.h"
 #include "StationDataEntryPoints.h"
-#include "StationErrorList.h"
 #include "Unit_Connection.h"
 #include "Unit_Settings.h"
 #include "Unit_container.h"
@@ -32,6 +31,10 @@ namespace {
 constexpr uint32_t CatalogueCode = CommandCodeBase + cmdGetCatalogue;
 constexpr int32_t Number = 256;
 constexpr uint32_t March2024 = 1709251200; // 01.03.2024 00:00:00
+
+const QString InterfaceHead = QStringLiteral("Ошибки работы Станции (передает Интерфейс):");
+const QString SystemHead = QStringLiteral("Системные ошибки (передает Регистратор):");
+const QString NoErrors = QStringLiteral(" - отсутствуют");
 
 TStationState Station(int32_t number, const QByteArray& kind = "xr5  341")
 {
@@ -169,7 +172,7 @@ TEST_F(CataloguePage, TheDemoAnswerOfOneBlockListsItsFilesAtOnce)
     EXPECT_FALSE(w()->OperationRunning);
     EXPECT_TRUE(Rack().CatalogueBlocks.empty()) << "the blocks are freed after the join";
     EXPECT_FALSE(Rack().CatalogueStream);
-    EXPECT_EQ(MemoLines(), StationErrorLines(Rack().Stations[0].State));
+    EXPECT_EQ(MemoLines(), (QStringList{InterfaceHead, NoErrors, QString(), SystemHead, NoErrors}));
     EXPECT_TRUE(Prompted.Records().empty());
 }
 
@@ -281,8 +284,9 @@ TEST_F(CataloguePage, ARecordingStationIsNotAskedAndATransferringOneShowsItsErro
     SetStations({transferring});
     w()->cbStationCloseUp();
     EXPECT_EQ(Requests(), 0);
-    EXPECT_EQ(MemoLines(), StationErrorLines(transferring));
-    EXPECT_EQ(MemoLines().at(1), InterfaceErrorName(0));
+    EXPECT_EQ(MemoLines(), (QStringList{InterfaceHead, QStringLiteral(" - нет связи с сервером управления"),
+                                        QStringLiteral(" - нет ответа от угломера"), QString(),
+                                        SystemHead, NoErrors}));
 }
 
 TEST_F(CataloguePage, AStationThatHasLeftIsNotAskedForAndShowsNoErrors)

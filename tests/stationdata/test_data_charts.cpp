@@ -14,6 +14,7 @@
 #include <QLineSeries>
 #include <QSplitter>
 #include <QTabWidget>
+#include <QTime>
 #include <QToolButton>
 #include <QValueAxis>
 
@@ -254,7 +255,13 @@ TEST_F(DataCharts, ShiftDragMovesTheCursorNearThePressAndReleaseLetsGo)
     w()->xChartRegDataMouseMove(v, to, Qt::ShiftModifier);
     EXPECT_NEAR(w()->slY2->at(0).x(), target, 20.0);
     EXPECT_DOUBLE_EQ(w()->slY2->at(1).x(), w()->slY2->at(0).x());
-    EXPECT_NE(w()->lbl_Xt2->text(), QStringLiteral("t2= 12:00:09.999")) << "the label follows the drag";
+    // The label follows the drag: it reads the time the cursor was dragged to,
+    // 5 s after the first sample.
+    const QString label = w()->lbl_Xt2->text();
+    ASSERT_TRUE(label.startsWith(QStringLiteral("t2= 12:00:0"))) << label.toStdString();
+    const QTime at = QTime::fromString(label.mid(4), QStringLiteral("hh:mm:ss.zzz"));
+    ASSERT_TRUE(at.isValid()) << label.toStdString();
+    EXPECT_NEAR(QTime(12, 0, 5).msecsTo(at), 0, 20) << label.toStdString();
     w()->xChartRegDataMouseUp();
     EXPECT_EQ(w()->ActiveCursor, -1);
     w()->close();

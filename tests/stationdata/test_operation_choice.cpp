@@ -7,13 +7,16 @@
 #include "RadioGroup.h"
 #include "SortedComboBox.h"
 #include "StationDataEntryPoints.h"
+#include "StationTablePage.h"
 
 #include <QAction>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTableWidget>
+#include <QToolButton>
 
 #include <functional>
 
@@ -205,6 +208,42 @@ TEST_F(OperationChoiceTest, TableRowsOfTwoClustersInterleavedGiveARowEachInFirst
     EXPECT_EQ(Rows(), 1);
 }
 
+TEST_F(OperationChoiceTest, TheStationTableGivesItsSelectedRowsInTheOrderItShowsThem)
+{
+    const int a = AddCluster();
+    AddStations(a, {2, 3});
+    const int b = AddCluster();
+    AddStations(b, {1});
+    TStationTablePage* table = Form_Work->StationTable;
+    table->PrepareForWork(static_cast<int>(RackList.size()), 9999);
+    struct Case {
+        const char* sort;
+        int button;
+        QStringList clusters; // column 0 of the rows, first met first
+    } cases[] = {
+        {"numbers up: 1 of Cluster 2 on top", 0, {"2", "1"}},
+        {"numbers down: 3 of Cluster 1 on top", 1, {"1", "2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sort);
+        table->SortButtons[static_cast<size_t>(c.button)]->click();
+        ASSERT_EQ(table->sg_StationData->model()->rowCount(), 3);
+        // Picked from the bottom up, so the order picked is not the order shown.
+        QItemSelectionModel* picked = table->sg_StationData->selectionModel();
+        picked->clearSelection();
+        for (int row = 2; row >= 0; --row)
+            picked->select(table->sg_StationData->model()->index(row, 0),
+                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        Form_Work->pc_ShowMode->setCurrentIndex(TableTabIndex);
+
+        ChooseStationDataOperation(opSearchStations);
+        ASSERT_EQ(Rows(), 3);
+        EXPECT_EQ((QStringList{Cell(scCluster, 1), Cell(scCluster, 2)}), c.clusters);
+        EXPECT_EQ(Cell(scStations, c.clusters[0] == "1" ? 1 : 2), QStringLiteral("2,3"));
+        Form_Work->pc_ShowMode->setCurrentIndex(RacksTabIndex);
+    }
+}
+
 namespace {
 
 struct MergeCase {
@@ -354,6 +393,31 @@ TEST_F(OperationChoiceTest, TheBalloonNamesTheDifferenceExactly)
     EXPECT_EQ(shown.Caption, QStringLiteral("Внимание!"));
     EXPECT_EQ(shown.Text, text);
     EXPECT_EQ(Form_StationData->zTrayIcon1->toolTip(), text);
+}
+
+TEST_F(OperationChoiceTest, TheBalloonNamesTheDifferenceAndThenTheRefusedStations)
+{
+    const int rack = AddCluster();
+    for (int32_t n : {301, 302}) {
+        TStationState refused = IdleStation(n);
+        refused.SetSystemErrors(1);
+        AddStation(rack, refused);
+    }
+    AddStation(rack, IdleStation(303));
+    TStationState without = IdleStation(304);
+    without.SetInclinometerPresent(0);
+    AddStation(rack, without);
+    Prompted.ExpectBalloon();
+    ChooseStationDataOperation(opStartRecording);
+    ASSERT_EQ(Prompted.Count(PromptKind::Balloon), 1u);
+    const QString text = QStringLiteral(
+        "Станции имеют различную конфигурацию каналов! Различаются:\n - наличие угломера\n"
+        "\nСледующие Станции не допущены к запуску, т.к. имеют критические ошибки в работе:\n"
+        "301,\n302");
+    EXPECT_EQ(Prompted.Records().back().Caption, QStringLiteral("Внимание!"));
+    EXPECT_EQ(Prompted.Records().back().Text, text);
+    EXPECT_EQ(Form_StationData->zTrayIcon1->toolTip(), text);
+    EXPECT_EQ(Cell(scStations, 1), QStringLiteral("303,304"));
 }
 
 TEST_F(OperationChoiceTest, RefusedStationsAreLeftOutAndListedTenALine)

@@ -1,5 +1,7 @@
 #include "OperationFixture.h"
 
+#include "StationDataEntryPoints.h"
+
 #include <QElapsedTimer>
 #include <QProgressBar>
 
@@ -255,12 +257,93 @@ TEST_F(OperationTest, TheBeginReachesTheClusterUnshiftedAndSrazuStartsAtTheClust
     EXPECT_EQ(StartRecordFromWindow({3}, 0).BeginTime, static_cast<int32_t>(0x6C3363C0));
 }
 
+TEST_F(OperationTest, SrazuSendsTheClustersLastTimeWithTheClustersOffset)
+{
+    struct Case {
+        int64_t clusterUnix;
+        const char* beginBytes; // BeginTime little-endian: the time + 10627200
+    } cases[] = {
+        {ClusterUnix, "4012326c"},        // 1815220800
+        {ClusterUnix + 86399, "bf63336c"}, // 1815307199
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clusterUnix);
+        {
+            FakeCluster fake;
+            const int i = AddCluster(fake, {Station(3)}, QStringLiteral("3,"));
+            ExampleStartSettings();
+            Form_StationData->cb_Now->setChecked(true);
+            Rack(i).ClusterTime = UnixToDayCount(c.clusterUnix);
+            Script(fake, cmdStartRecording, {{{Station(3, 1)}}});
+            Prompted.ExpectNotice();
+            Run(opStartRecording);
+            const QStringList sent = PayloadsOf(fake, cmdStartRecording);
+            ASSERT_EQ(sent.size(), 1);
+            EXPECT_EQ(sent[0].mid(2 * srBeginTime, 8), QString::fromLatin1(c.beginBytes));
+            // The pickers still hold the begin of the example, which is not sent.
+            EXPECT_NE(sent[0].mid(2 * srBeginTime, 8), QStringLiteral("c063336c"));
+        }
+        ResetCase();
+    }
+}
+
+TEST_F(OperationTest, StationCommandsGoOutWithTheirOwnCodes)
+{
+    struct Case {
+        int op;
+        bool confirm; // the irreversible-operation question first
+        uint32_t code;
+        const char* frame;
+    } cases[] = {
+        {opEraseOldestFile, true, 108, "55aa0000080000006c0000000300000007000000"},
+        {opEraseInclinometerData, true, 110, "55aa0000080000006e0000000300000007000000"},
+        {opStopGeneratorTuning, false, 122, "55aa0000080000007a0000000300000007000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.op);
+        {
+            GridWatchingPrompts prompts;
+            prompts.AllowBalloons();
+            FakeCluster fake;
+            AddCluster(fake, {Station(3), Station(7)}, QStringLiteral("3,7,"));
+            const uint32_t code = c.code;
+            fake.SetAnswer(code, [code](const FakeCluster::Frame&) {
+                return std::vector<QByteArray>{
+                    EncodeReplyFrame(code, FakeCluster::StatesPayload({Station(3), Station(7)}))};
+            });
+            if (c.confirm)
+                prompts.ExpectBox(Confirm, IDYES);
+            prompts.ExpectNotice();
+            Run(c.op);
+            EXPECT_TRUE(prompts.AllExpectedShown());
+            EXPECT_EQ(OperationFrames(fake), 1);
+            ASSERT_FALSE(fake.Received().empty());
+            uint8_t raw[FrameHeaderSize];
+            EncodeFrameHeader(fake.Received().back().Header, raw);
+            EXPECT_EQ((QByteArray(reinterpret_cast<const char*>(raw), FrameHeaderSize) +
+                       fake.Received().back().Payload)
+                          .toHex(),
+                      QByteArray(c.frame));
+            EXPECT_EQ(prompts.Records().back().Text, Done);
+        }
+        ResetCase();
+    }
+}
+
 TEST_F(OperationTest, TheStartRecordFollowsTheTestsModesAndTheSettingsBoxes)
 {
     FakeCluster fake;
-    AddCluster(fake, {Station(3)}, QStringLiteral("3,"));
+    // Channel 0 on the station, so that choosing an operation keeps its box.
+    TStationState three = Station(3);
+    three.SetChannelEnabled(0, 1);
+    three.SetPreampPresent(0, 1);
+    for (int k = 0; k < ChannelCount; ++k)
+        three.SetPreampGainTable(k, 0, 1);
+    const int i = AddCluster(fake, {three}, QStringLiteral("3,"));
+    Rack(i).Stations[0].SelectBox->setChecked(true);
     ExampleStartSettings();
     TForm_StationData* w = Form_StationData;
+    w->pc_ControlMode->setCurrentIndex(sdpStartStop);
     struct Case {
         int op;
         int command;
@@ -271,8 +354,12 @@ TEST_F(OperationTest, TheStartRecordFollowsTheTestsModesAndTheSettingsBoxes)
                  {opStartInclinometerCalibration, cmdStartInclinometerCalibration, 3}};
     for (const Case& c : tests) {
         SCOPED_TRACE(c.op);
-        BoxWith(0, {1, 3, 2, c.mode, 1});
         const bool calibration = c.op == opStartInclinometerCalibration;
+        // Choosing a test sets its mode in the box; the calibration keeps the box's.
+        Rack(i).Stations[0].State = three; // idle again after the test before
+        TChannelSettings* box = BoxWith(0, {1, 3, 2, static_cast<uint8_t>(calibration ? c.mode : 0), 1});
+        ChooseStationDataOperation(c.op);
+        ASSERT_EQ(w->ChannelBoxes[0].data(), box);
         w->cb_UseInclin->setChecked(!calibration);
         Script(fake, c.command, {{{Station(3, 1)}}});
         Prompted.ExpectNotice();

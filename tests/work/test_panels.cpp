@@ -1,6 +1,7 @@
 #include "PanelFixture.h"
 
 #include "ImageLists.h"
+#include "StationDetails.h"
 #include "Unit_Login.h"
 #include "Unit_Mnemo.h"
 
@@ -276,6 +277,23 @@ TEST_F(Summary, OnTheTableTabTheSelectionItemsAreLeftToTheTable)
     EXPECT_EQ(SelectedCaption(), QStringLiteral("Выбранная 3"));
 }
 
+TEST_F(Summary, BackOnTheContainerTabTheBoxesCheckedMeanwhileAreCounted)
+{
+    Reply(std::vector<int32_t>{3, 9, 4});
+    Form_Work->pc_ShowMode->setCurrentIndex(TableTabIndex);
+    // What the table's own selection wrote there.
+    Form_Work->miSelected->setText(QStringLiteral("Выбранная 77"));
+    Number(9).SelectBox->setChecked(true);
+    Number(4).SelectBox->setChecked(true);
+    ASSERT_EQ(SelectedCaption(), QStringLiteral("Выбранная 77"));
+
+    Form_Work->pc_ShowMode->setCurrentIndex(RacksTabIndex);
+    EXPECT_EQ(SelectedCaption(), QStringLiteral("Выбранные 4:9"));
+    EXPECT_TRUE(Form_Work->miSelected->isEnabled());
+    EXPECT_EQ(PropertiesCaption(), QStringLiteral("Свойства Станций 4:9"));
+    EXPECT_EQ(CommandImage(1), 44);
+}
+
 using TilePopup = PanelTest;
 
 TEST_F(TilePopup, RightClickSelectsTheStationOnlyWhenNothingIsSelected)
@@ -341,6 +359,29 @@ TEST_F(Hover, EnteringATileMarksItAndLeavingClearsIt)
         EXPECT_EQ(s.SelectBox->property("Tag").toInt(), 0);
         EXPECT_FALSE(s.SelectBox->font().bold());
         EXPECT_EQ(s.Picture->StartFrame(), 4);
+    }
+}
+
+TEST_F(Hover, EnteringFillsTheDetailsAndThePictureTickAfterLeavingBlanksThem)
+{
+    Reply(std::vector<TStationState>{State(6, 80), State(7, 30)});
+    const auto value = [](const char* name) {
+        const auto* label = Form_Work->GridPanel1->findChild<QLabel*>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("no label");
+    };
+    TOslStation& s = Number(7);
+    for (QWidget* w : {static_cast<QWidget*>(s.Picture.data()), static_cast<QWidget*>(s.SelectBox.data())}) {
+        SCOPED_TRACE(w->metaObject()->className());
+        // No reply comes in between: the entry alone fills the panel.
+        SendEnter(w);
+        EXPECT_EQ(value("lbl_StatNo"), QStringLiteral("7"));
+        EXPECT_EQ(value("lbl_ChargeLvl"), QStringLiteral("30 %"));
+        Form_Work->Timer_StationAnimTimer();
+        EXPECT_EQ(value("lbl_StatNo"), QStringLiteral("7")) << "a tick while hovered keeps the details";
+        SendLeave(w);
+        Form_Work->Timer_StationAnimTimer();
+        EXPECT_EQ(value("lbl_StatNo"), QStringLiteral("-"));
+        EXPECT_EQ(value("lbl_ChargeLvl"), QStringLiteral("-"));
     }
 }
 

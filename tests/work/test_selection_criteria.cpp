@@ -136,6 +136,31 @@ TEST_F(Criteria, CheckedItemsSelectTheStationsThatMeetThemAll)
     EXPECT_FALSE(criteria->miSelectByCharge->menuAction()->isChecked());
 }
 
+TEST_F(Criteria, AHiddenPanelIsUnselectedEvenWithItsSelectAllBoxChecked)
+{
+    // Station 21 alone on Cluster 3 meets no low-charge criterion itself.
+    struct Case {
+        bool hidden;
+        bool all;
+        bool selected;
+    } cases[] = {
+        {true, true, false},
+        {true, false, false},
+        {false, true, true},
+        {false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "hidden " << c.hidden << ", select-all " << c.all);
+        criteria->miUnselectClick();
+        RackList[2]->RackPanel->setHidden(c.hidden);
+        RackList[2]->SelectAllBox->setChecked(c.all);
+        StationOf(2, 0).SelectBox->setChecked(!c.selected);
+        Item("miCharge0")->trigger();
+        EXPECT_EQ(StationOf(2, 0).SelectBox->isChecked(), c.selected);
+        EXPECT_EQ(Selected().count(3), 1u) << "the criterion still selects elsewhere";
+    }
+}
+
 TEST_F(Criteria, TheHandlerTogglesWhenRunDirectly)
 {
     criteria->miCharge2Click(criteria->miCharge[2]);

@@ -15,6 +15,7 @@
 #include <QToolButton>
 
 #include <random>
+#include <set>
 
 namespace {
 
@@ -280,6 +281,67 @@ TEST(StationOrder, MatchesTheLiteralSortOnRandomLists)
         for (bool descending : {false, true})
             ASSERT_EQ(SelectionSortOrder(keys, descending), LiteralSelectionSort(keys, descending))
                 << "list " << list << (descending ? " descending" : " ascending");
+    }
+}
+
+TEST_F(StationTable, AfterStationsComeGoAndChangeTheOrderIsTheSelectionSortOfTheFilteredList)
+{
+    // Few charges, so most keys tie and a row's place in the station list
+    // decides its place in the table.
+    AddCluster({});
+    AddCluster({});
+    page->se_FilterStationStart->setValue(5);
+    page->se_FilterStationEnd->setValue(45);
+    std::mt19937 random(20240611);
+    std::set<int32_t> used;
+    const auto charge = [&] { return static_cast<int32_t>(10 * (random() % 3)); };
+    const auto add = [&](size_t rack) {
+        int32_t n = 0;
+        do
+            n = static_cast<int32_t>(1 + random() % 50);
+        while (used.count(n));
+        used.insert(n);
+        TOslStation s;
+        s.State = Station(n, [&](TStationState& st) { st.SetChargeLevel(charge()); });
+        RackList[rack]->AppendStation(std::move(s));
+    };
+    for (int k = 0; k < 16; ++k)
+        add(static_cast<size_t>(k % 2));
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        // One to three changes between two rebuilds.
+        for (int change = 0, n = 1 + static_cast<int>(random() % 3); change < n; ++change) {
+            const size_t rack = random() % 2;
+            auto& stations = RackList[rack]->Stations;
+            const unsigned what = random() % 3;
+            if (what == 0 && used.size() < 40) {
+                add(rack);
+            } else if (what == 1 && !stations.empty()) {
+                const int j = static_cast<int>(random() % stations.size());
+                used.erase(stations[static_cast<size_t>(j)].State.StationNumber());
+                RackList[rack]->EraseStation(j);
+            } else if (!stations.empty()) {
+                stations[random() % stations.size()].State.SetChargeLevel(charge());
+            }
+        }
+        const int button = round % 4 == 3 ? 5 : 4; // charge up, now and then down
+        if (!page->SortButtons[static_cast<size_t>(button)]->isChecked())
+            page->SortButtons[static_cast<size_t>(button)]->click();
+        else
+            FillStationTable();
+
+        std::vector<int32_t> numbers;
+        std::vector<int32_t> charges;
+        for (const auto& r : RackList)
+            for (const TOslStation& s : r->Stations) {
+                numbers.push_back(s.State.StationNumber());
+                charges.push_back(s.State.ChargeLevel());
+            }
+        std::vector<int> expected;
+        for (int e : LiteralSelectionSort(charges, button == 5))
+            if (numbers[static_cast<size_t>(e)] >= 5 && numbers[static_cast<size_t>(e)] <= 45)
+                expected.push_back(numbers[static_cast<size_t>(e)]);
+        ASSERT_EQ(Shown(), expected);
     }
 }
 

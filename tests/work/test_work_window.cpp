@@ -148,6 +148,10 @@ TEST_F(WorkWindow, CloseIsRefusedWhileTheStationDataWindowShowsThenEndsTheWork)
     EXPECT_EQ(StartWindowShown, 0);
 
     Form_StationData->hide();
+    // "К работе" hid the connection window already: only its close handler
+    // shows that it was closed.
+    ASSERT_TRUE(Form_Connection->isHidden());
+    Form_Connection->TimerMnemoProceed->start();
     Form_Work->miExit->trigger();
     EXPECT_TRUE(Form_Work->isHidden());
     EXPECT_FALSE(anim->isActive());
@@ -155,7 +159,7 @@ TEST_F(WorkWindow, CloseIsRefusedWhileTheStationDataWindowShowsThenEndsTheWork)
     EXPECT_FALSE(Form_Connection->Timer_SynchroQuant->isActive());
     EXPECT_FALSE(Rack(0).RackPanel);
     EXPECT_GE(StartWindowShown, 1);
-    EXPECT_TRUE(Form_Connection->isHidden());
+    EXPECT_FALSE(Form_Connection->TimerMnemoProceed->isActive());
     // The Cluster and its sockets stay for the next login.
     ASSERT_EQ(RackList.size(), 1u);
     EXPECT_TRUE(Rack(0).ControlSocket);
