@@ -8,7 +8,7 @@
 #include "LinkSettings.h"
 #include "Prompts.h"
 #include "Protocol.h"
-#include "Unit_Connection.h"
+#include "ConnectionEntryPoints.h"
 #include "Unit_Work.h"
 #include "Unit_container.h"
 #include "WorkEntryPoints.h"
@@ -21,12 +21,6 @@ constexpr uint8_t GeneratorNoPps = 0x03;
 constexpr uint8_t GeneratorResultNoPps = 0xA0;
 constexpr uint8_t GeneratorResultError2 = 0x70;
 constexpr uint8_t GeneratorResultError3 = 0x80;
-
-void SetGridCell(int rackIndex, int column, const QString& text)
-{
-    if (Form_Connection)
-        Form_Connection->SetCell(column, rackIndex + ConnectionFirstClusterRow, text);
-}
 
 QString StationLineText(const QString& head, int32_t number, int rackIndex)
 {
@@ -103,12 +97,12 @@ void OnAccessReply(int rackIndex, int32_t length, const uint8_t* payload)
     }
     const QString cluster = ClusterNumberText(rackIndex);
     if (granted) {
-        SetGridCell(rackIndex, ccAccess, UiTexts::LinkGridGranted);
-        SetGridCell(rackIndex, ccInWork, UiTexts::LinkGridYes);
+        SetClusterConnectionCell(rackIndex, ccAccess, UiTexts::LinkGridGranted);
+        SetClusterConnectionCell(rackIndex, ccInWork, UiTexts::LinkGridYes);
         LinkLogLine(UiTexts::LinkLogAccessGranted + cluster, false, LogGreen);
     } else {
-        SetGridCell(rackIndex, ccAccess, UiTexts::LinkGridDenied);
-        SetGridCell(rackIndex, ccInWork, QString());
+        SetClusterConnectionCell(rackIndex, ccAccess, UiTexts::LinkGridDenied);
+        SetClusterConnectionCell(rackIndex, ccInWork, QString());
         LinkLogLine(UiTexts::LinkLogAccessRefused + cluster, false, LogRed);
     }
 }

@@ -4,8 +4,8 @@
 #include "CommonTexts.h"
 #include "Convert.h"
 #include "LinkOutput.h"
+#include "StationDataEntryPoints.h"
 #include "TimePacket.h"
-#include "Unit_StationData.h"
 #include "Unit_container.h"
 #include "Unit_protocol.h"
 
@@ -175,7 +175,7 @@ void ReadTimeReply(ClusterSocket* controlSocket)
 void SynchroQuantTick()
 {
     // No requests while an operation may be running on the stations.
-    if (Form_StationData && !Form_StationData->isHidden())
+    if (StationDataWindowShown())
         return;
     for (int i = 0; i < static_cast<int>(RackList.size()); ++i) {
         TOslRack* r = RackAt(i);

@@ -3,7 +3,7 @@
 #include "AppState.h"
 #include "ClusterSocket.h"
 #include "StationPicture.h"
-#include "Unit_Connection.h"
+#include "ConnectionEntryPoints.h"
 #include "Unit_protocol.h"
 #include "RackPanel.h"
 #include "WorkEntryPoints.h"
@@ -78,12 +78,9 @@ int TOslRack::Create(const QString& host, int controlPort, int timePort, QObject
     QObject::connect(time, &ClusterSocket::OnRead, time, [control] { ReadTimeReply(control); });
     rack->TimeSocket = time;
 
-    if (Form_Connection) {
-        auto* box = new QCheckBox(Form_Connection->Panel1);
+    if (QCheckBox* box = NewClusterConnectBox()) {
         box->setObjectName(QStringLiteral("ConnectBox"));
         box->setFixedWidth(ConnectBoxWidth);
-        box->hide();
-        Form_Connection->AddConnectBox(box);
         QObject::connect(box, &QCheckBox::toggled, box,
                          [control] { ConnectBoxClick(RackIndexBySocket(control)); });
         rack->ConnectBox = box;

@@ -9,7 +9,7 @@
 #include "Protocol.h"
 #include "ReplyHandlers.h"
 #include "ReplyWait.h"
-#include "Unit_Connection.h"
+#include "ConnectionEntryPoints.h"
 #include "Unit_container.h"
 #include "WorkEntryPoints.h"
 
@@ -23,17 +23,11 @@ namespace {
 // Follows the error number in the exchange-error log line.
 const QString ErrorNumberMark = QStringLiteral(" №");
 
-void SetGridCell(int rackIndex, int column, const QString& text)
-{
-    if (Form_Connection)
-        Form_Connection->SetCell(column, rackIndex + ConnectionFirstClusterRow, text);
-}
-
 void SetLinkColumns(int rackIndex, const QString& link)
 {
-    SetGridCell(rackIndex, ccLink, link);
-    SetGridCell(rackIndex, ccAccess, QString());
-    SetGridCell(rackIndex, ccInWork, QString());
+    SetClusterConnectionCell(rackIndex, ccLink, link);
+    SetClusterConnectionCell(rackIndex, ccAccess, QString());
+    SetClusterConnectionCell(rackIndex, ccInWork, QString());
 }
 
 // Deep enough for a wait begun inside a handler that itself meets a modal box.

@@ -153,6 +153,22 @@ QString TForm_Connection::Cell(int column, int row) const
     return item ? item->text() : QString();
 }
 
+void SetClusterConnectionCell(int rackIndex, int column, const QString& text)
+{
+    if (Form_Connection)
+        Form_Connection->SetCell(column, rackIndex + ConnectionFirstClusterRow, text);
+}
+
+QCheckBox* NewClusterConnectBox()
+{
+    if (!Form_Connection)
+        return nullptr;
+    auto* box = new QCheckBox(Form_Connection->Panel1);
+    box->hide();
+    Form_Connection->AddConnectBox(box);
+    return box;
+}
+
 void TForm_Connection::SetCell(int column, int row, const QString& text)
 {
     if (row < 0 || column < 0 || column >= ConnectionColumnCount)

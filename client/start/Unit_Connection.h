@@ -3,6 +3,8 @@
 // whenever it is shown, shows each Cluster's link, access and work state in
 // sg_Connection, lets the operator choose the Clusters to work with and go
 // to work; owns the polling and time timers and the "-mnemo" start.
+#include "ConnectionEntryPoints.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -21,18 +23,8 @@ class QTableWidget;
 class QTimer;
 class QToolButton;
 
-// Columns of sg_Connection. Row 0 holds the headers, row 1 the client's own
-// row and row i + 2 Cluster i.
-enum TConnectionColumn : int {
-    ccCluster = 0,
-    ccAddress = 1,
-    ccLink = 2,
-    ccAccess = 3,
-    ccInWork = 4,
-};
 constexpr int ConnectionColumnCount = 5;
 constexpr int ConnectionColumnWidth = 120;
-constexpr int ConnectionFirstClusterRow = 2;
 
 constexpr int MnemoProceedIntervalMs = 1000;
 // Between the end of program start-up and the "-mnemo" start.

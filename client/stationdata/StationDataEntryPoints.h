@@ -12,6 +12,10 @@
 #include <cstdint>
 #include <functional>
 
+// Whether the station-data window exists and is not hidden: while it is, an
+// operation may be running on the stations.
+bool StationDataWindowShown();
+
 // Shows page (TStationDataPage) of pc_ControlMode; pc_ControlModeChange runs
 // when the page was not shown already.
 void ShowStationDataPage(int page);

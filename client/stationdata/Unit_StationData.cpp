@@ -287,6 +287,11 @@ void TForm_StationData::SetStatusCell(int column, int row, const QString& text)
         sg_StartStopStatus->setItem(row, column, new QTableWidgetItem(text));
 }
 
+bool StationDataWindowShown()
+{
+    return Form_StationData && !Form_StationData->isHidden();
+}
+
 void ShowStationDataPage(int page)
 {
     if (!Form_StationData || page < 0 || page >= Form_StationData->pc_ControlMode->count())

@@ -1,7 +1,8 @@
 #pragma once
 // The one place through which the link and the work windows read the
 // operator's settings. The values live in the settings window's controls; before
-// that window exists they are the built-in ones.
+// that window exists they are the built-in ones. Defined beside the settings
+// window (client/start/LinkSettings.cpp), which owns those controls.
 #include <QSize>
 #include <QString>
 
