@@ -244,10 +244,10 @@ protected:
             archiveAtStop = QFileInfo(ArchiveFileName).size();
             promptsAtStop = run.prompts.Shown.size();
             sinceStop.start();
+            // The signal's byte is in the pipe when raise returns: the next
+            // events handle it, and the second comes while the stop is under way.
             ASSERT_EQ(::raise(SIGTERM), 0);
-            // Handled as soon as events run; the second comes while the
-            // stop is under way.
-            QTest::qWaitFor([] { return Link().ProgramEnding(); }, StopBoundMs);
+            QCoreApplication::processEvents();
             ASSERT_EQ(::raise(SIGTERM), 0);
             QCoreApplication::processEvents();
         });
@@ -274,7 +274,7 @@ protected:
         ASSERT_GE(elapsed, 0) << "the state was never reached";
         EXPECT_EQ(code, 0);
         EXPECT_LT(elapsed, StopBoundMs);
-        EXPECT_EQ(run.prompts.Shown.mid(promptsAtStop), QStringList())
+        EXPECT_EQ(run.prompts.Shown.mid(promptsAtStop).join(QStringLiteral(" | ")).toStdString(), "")
             << "nothing is asked or told at the stop";
         EXPECT_EQ(QFileInfo(ArchiveFileName).size(), archiveAtStop) << "no archive record";
         EXPECT_TRUE(RackList.empty());
@@ -383,7 +383,8 @@ TEST_F(StopFromOutside, AtTheDemoStartErrorBoxTheProgramEnds)
         EXPECT_EQ(code, 0);
         EXPECT_GE(elapsed, 0);
         EXPECT_LT(elapsed, StopBoundMs);
-        EXPECT_EQ(run.prompts.Shown, QStringList{DemoStartErrorCaption})
+        EXPECT_EQ(run.prompts.Shown.join(QStringLiteral(" | ")).toStdString(),
+                  DemoStartErrorCaption.toStdString())
             << "nothing more is asked on the way out";
         ASSERT_NE(Form_Timeout, nullptr) << "the start still makes every window";
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the box is closed";
