@@ -16,6 +16,13 @@ LinkEvents& Link()
     return events;
 }
 
+void LinkEvents::SetProgramEnding(bool ending)
+{
+    programEnding_ = ending;
+    if (ending)
+        emit EndAllWaits();
+}
+
 namespace {
 
 // The Cluster whose control socket this is, if both are still there: any
@@ -36,6 +43,8 @@ bool StillWaiting(const QPointer<ClusterSocket>& socket)
 TWaitResult SendAndAwaitReply(int rackIndex, int command, const void* payload, int32_t length,
                               const TWaitOptions& options)
 {
+    if (Link().ProgramEnding())
+        return TWaitResult::Aborted;
     TOslRack* r = RackAt(rackIndex);
     if (!r)
         return TWaitResult::NotAnswered;

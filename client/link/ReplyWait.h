@@ -11,11 +11,21 @@
 // Raised by the link for the waits.
 class LinkEvents : public QObject {
     Q_OBJECT
+public:
+    // From the moment it is set every running wait ends as at the program's
+    // end (EndAllWaits) and every later wait ends at once without sending:
+    // the program is going, and nothing more may reach a Cluster.
+    void SetProgramEnding(bool ending);
+    bool ProgramEnding() const { return programEnding_; }
+
 signals:
     // A reply changed ReplyStatus of Cluster rackIndex.
     void ReplyStatusChanged(int rackIndex);
     // Every running wait ends at once, unanswered (the program is ending).
     void EndAllWaits();
+
+private:
+    bool programEnding_ = false;
 };
 LinkEvents& Link();
 
@@ -43,6 +53,7 @@ struct TWaitOptions {
 // and waits until the Cluster's reply to it sets ReplyStatus, the time-out
 // passes or the wait is aborted. A reply handled before the wait ended counts
 // as answered, also when the deadline fell before the wait looked at it.
+// While the program is ending nothing is sent and the result is Aborted.
 // The Cluster is found again through its socket afterwards; the caller looks
 // its record up again as well.
 TWaitResult SendAndAwaitReply(int rackIndex, int command, const void* payload, int32_t length,

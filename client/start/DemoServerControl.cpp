@@ -3,6 +3,7 @@
 #include "WindowPresence.h"
 
 #include "CommonTexts.h"
+#include "ProgramFolder.h"
 #include "Prompts.h"
 
 #include <QCoreApplication>
@@ -37,8 +38,7 @@ DemoServerControl::~DemoServerControl()
 
 QString DemoServerControl::WorkingFolder() const
 {
-    const QString folder =
-        m_ClientFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_ClientFolder;
+    const QString folder = m_ClientFolder.isEmpty() ? ProgramFolder() : m_ClientFolder;
     return folder + QLatin1Char('/') + DemoServerSubFolder;
 }
 

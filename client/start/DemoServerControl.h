@@ -22,7 +22,7 @@ class DemoServerControl {
 public:
     using WindowCheck = std::function<bool(const QString& title)>;
 
-    // clientFolder holds the DemoServer sub-folder; empty means the client's own
+    // clientFolder holds the DemoServer sub-folder; empty means the program
     // folder. windowExists answers for the server's window title; empty means
     // DemoServerWindowExists.
     explicit DemoServerControl(QString clientFolder = {}, WindowCheck windowExists = {});

@@ -36,7 +36,8 @@ enum class TConfirmation { Answered, NotAnswered, ProgramEnding };
 TConfirmation WaitForConfirmation(int rackIndex, int command, const QByteArray& payload, int row,
                                   bool readFrames);
 // True from the moment a wait was ended by the program's end until the next
-// operation begins: nothing more is sent or asked then.
+// operation begins, and while the program is ending: nothing more is sent or
+// asked then.
 bool OperationEnding();
 void ResetOperationEnding();
 

@@ -155,7 +155,9 @@ int ConfirmationTimeoutMs()
 
 bool OperationEnding()
 {
-    return g_ending;
+    // A stop of the program that came while no wait ran (a question was
+    // open) ends the operation as well.
+    return g_ending || Link().ProgramEnding();
 }
 
 void ResetOperationEnding()
