@@ -153,7 +153,9 @@ void TForm_Work::CreateTabs()
     scrlB->setWidgetResizable(true);
     RackArea = new QWidget;
     RackArea->setObjectName(QStringLiteral("RackArea"));
-    RackAreaLayout = new QVBoxLayout(RackArea);
+    // Full-height panels left to right, as panels aligned to the left: a
+    // collapsed or hidden one gives its width to those after it.
+    RackAreaLayout = new QHBoxLayout(RackArea);
     RackAreaLayout->setContentsMargins(0, 0, 0, 0);
     RackAreaLayout->addStretch(1);
     scrlB->setWidget(RackArea);
