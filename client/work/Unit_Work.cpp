@@ -244,8 +244,13 @@ void TForm_Work::ApplyAccessRights(bool full)
 
 void TForm_Work::ShowFirstTab()
 {
-    const QSignalBlocker block(pc_ShowMode);
-    pc_ShowMode->setCurrentIndex(RacksTabIndex);
+    {
+        const QSignalBlocker block(pc_ShowMode);
+        pc_ShowMode->setCurrentIndex(RacksTabIndex);
+    }
+    // The tab change ran no handler: a work that ended on the table tab left
+    // "Выбор" disabled. The pictures are started with the work.
+    miSelect->menuAction()->setEnabled(true);
 }
 
 void TForm_Work::closeEvent(QCloseEvent* event)

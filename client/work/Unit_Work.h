@@ -118,7 +118,8 @@ public:
     void ApplyAccessRights(bool full);
     // Items 9 and 15 of the commands follow the full right.
     void ApplyCommandButtonRights(bool full);
-    // The first tab, as code sets it: no tab-change handling runs.
+    // The first tab, as code sets it: no tab-change handling runs, so it
+    // enables "Выбор" itself.
     void ShowFirstTab();
 
     // The operation items of "Выбранные" and of the stations' pop-up menu, each
