@@ -176,10 +176,57 @@ QString FloatToStrExponent(double value, int digits)
     return ReformExponent(buf, true, 1);
 }
 
-QString FloatFixedText(double value, int decimals)
+QString FloatFixedText(double value, int precision, int decimals)
 {
-    QString s = QString::number(value, 'f', decimals);
-    s.replace(QLatin1Char('.'), QLatin1Char(','));
+    if (const auto word = NonFiniteText(value))
+        return *word;
+    precision = std::clamp(precision, 1, 18);
+    decimals = std::clamp(decimals, 0, 18);
+    // The value as 0.d1d2...d18 x 10^exponent: the 18 digits the class library
+    // rounds from, so a tie such as 101.25 rounds away from zero.
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.17e", std::fabs(value));
+    const QByteArray text(buf);
+    const qsizetype e = text.indexOf('e');
+    QByteArray digits = text.left(1) + text.mid(2, e - 2);
+    int exponent = text.mid(e + 1).toInt() + 1;
+
+    const int keep = std::min(precision, exponent + decimals);
+    if (keep < 0) {
+        digits.clear();
+    } else if (keep < digits.size()) {
+        const bool up = digits.at(keep) >= '5';
+        digits.truncate(keep);
+        if (up) {
+            int i = keep - 1;
+            for (; i >= 0 && digits.at(i) == '9'; --i)
+                digits[i] = '0';
+            if (i >= 0) {
+                digits[i] = static_cast<char>(digits.at(i) + 1);
+            } else {
+                digits.prepend('1');
+                ++exponent;
+            }
+        }
+    }
+    const bool zero = std::all_of(digits.cbegin(), digits.cend(), [](char c) { return c == '0'; });
+    if (!zero && exponent > precision)
+        return FloatToStrExponent(value, precision);
+
+    auto digitAt = [&](int i) {
+        return QLatin1Char(!zero && i >= 0 && i < digits.size() ? digits.at(i) : '0');
+    };
+    QString s;
+    if (value < 0 && !zero)
+        s += QLatin1Char('-');
+    if (zero || exponent <= 0)
+        s += QLatin1Char('0');
+    for (int i = 0; !zero && i < exponent; ++i)
+        s += digitAt(i);
+    if (decimals > 0)
+        s += QLatin1Char(',');
+    for (int i = 0; i < decimals; ++i)
+        s += digitAt(exponent + i);
     return s;
 }
 

@@ -44,8 +44,12 @@ QString FloatToStrGeneral(double value, int precision);
 // Always the exponent form, digits significant digits, the exponent signed
 // with as few digits as it needs: 32768 with 3 gives "3,28E+4".
 QString FloatToStrExponent(double value, int digits);
-// A fixed number of decimals, "," as the separator.
-QString FloatFixedText(double value, int decimals);
+// Fixed point with the class library's rounding: first to precision
+// significant digits, at most decimals of them after the separator (half away
+// from zero), then padded to decimals; "," as the separator. A whole part of
+// more than precision digits gives the exponent form of FloatToStrExponent
+// instead: 12345.678 with 5 and 1 gives "12346,0", 123456.789 "1,2346E+5".
+QString FloatFixedText(double value, int precision, int decimals);
 // Accepts "," or "." as the separator; nullopt for anything that is no number.
 std::optional<double> ParseFloat(const QString& text);
 

@@ -155,6 +155,7 @@ TParamValues DecodeParamValues(const std::vector<TParamRow>& rows, const uint8_t
 {
     TParamValues out;
     out.Shown.resize(rows.size());
+    out.Bits.resize(rows.size());
     out.Tables.resize(rows.size());
     if (!payload)
         size = 0;
@@ -180,6 +181,7 @@ TParamValues DecodeParamValues(const std::vector<TParamRow>& rows, const uint8_t
                 return out;
             }
             out.Shown[i] = Text(layout->Element, payload + at, false);
+            out.Bits[i] = element == 8 ? le::Get<uint64_t>(payload + at) : le::GetU32(payload + at);
             at += element;
             continue;
         }
@@ -243,15 +245,16 @@ TParamWrite BuildParamWrite(const std::vector<TParamRow>& rows)
                 if (max && Below(*type, *max, value))
                     out.Faults += row.Name + UiTexts::ParamAboveMax;
             }
-        } else if (!row.Value.isEmpty()) {
-            // A write-only row shows nothing after a read and goes as 0.
-            const auto v = Convert(*type, row.Value);
-            if (!v) {
-                out.FailedRow = static_cast<int>(i);
-                return out;
-            }
+        } else if (row.ReadBits) {
+            // The station ignores an unchanged value: it goes back as it came,
+            // also where its text does not convert (a float held as NAN).
+            value = *row.ReadBits;
+        } else if (const auto v = Convert(*type, row.Value)) {
+            // A value that a write copied into the row.
             value = *v;
         }
+        // Anything else unchanged, such as a write-only row, which a read
+        // leaves empty, goes as 0.
         const size_t width = ParamScalarSize(*type);
         const qsizetype at = out.Entries.size();
         out.Entries.resize(at + 1 + static_cast<qsizetype>(width));

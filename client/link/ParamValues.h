@@ -20,6 +20,8 @@ struct TParamRow {
     QString Max;      // column 4, may be empty
     QString Value;    // column 5: read from the station
     QString NewValue; // column 6: typed by the operator
+    // The bits the last read brought for column 5, while it still shows them.
+    std::optional<uint64_t> ReadBits;
 
     bool Writable() const { return Access.contains(QLatin1Char('w')); }
     bool WriteOnly() const { return Access == QLatin1String("w"); }
@@ -51,11 +53,12 @@ struct TParamTable {
 };
 
 // A values reply laid over the rows. Shown[i] is the new text of row i's
-// column 5 (nothing: the row keeps what it shows); Tables[i] is the table
-// that row i brought.
+// column 5 (nothing: the row keeps what it shows) and Bits[i] the scalar value
+// behind it; Tables[i] is the table that row i brought.
 struct TParamValues {
     int32_t Status = 0; // a TReplyStatus
     std::vector<std::optional<QString>> Shown;
+    std::vector<std::optional<uint64_t>> Bits;
     std::vector<std::optional<TParamTable>> Tables;
 };
 TParamValues DecodeParamValues(const std::vector<TParamRow>& rows, const uint8_t* payload,
@@ -71,8 +74,8 @@ struct TParamWrite {
     // The rows whose new values fail the checks, each name followed by why;
     // nothing may be sent while it is not empty.
     QString Faults;
-    // A row whose shown value or limit does not convert at all: the save stops
-    // at it and nothing is sent. -1 when none.
+    // A changed row whose limit does not convert: the save stops at it and
+    // nothing is sent. -1 when none.
     int FailedRow = -1;
     // The rows that have an entry, in row order.
     std::vector<int> SentRows;

@@ -30,6 +30,11 @@ constexpr double LayoutBottomMin = 42716.81523562601;
 constexpr double LayoutBottomMax = 42729.18476437399;
 // A press selects a cursor lying within this share of the axis range.
 constexpr double CursorGrabShare = 0.05;
+// The measure labels' fixed form: six decimals, the values with seven
+// significant digits, the time difference with twelve.
+constexpr int MeasureDecimals = 6;
+constexpr int VoltsPrecision = 7;
+constexpr int DtPrecision = 12;
 constexpr double JumpShare = 0.2;
 constexpr int DataLineWidth = 2;
 
@@ -144,7 +149,7 @@ QString MeasureTime(double chartX)
 
 QString Volts(double v)
 {
-    return FloatFixedText(v, 6) + QStringLiteral(" В");
+    return FloatFixedText(v, VoltsPrecision, MeasureDecimals) + QStringLiteral(" В");
 }
 
 QLineSeries* MakeSeries(QChart* chart, const QColor& colour, int width, Qt::PenStyle style)
@@ -420,7 +425,8 @@ void TForm_StationData::UpdateMeasureLabels(const TGridChart& entry)
     entry.T1Label->setText(QStringLiteral("t1= ") + MeasureTime(t1));
     entry.T2Label->setText(QStringLiteral("t2= ") + MeasureTime(t2));
     // Chart X values are milliseconds already.
-    entry.DtLabel->setText(QStringLiteral("dt= ") + FloatFixedText(std::fabs(t1 - t2), 6) +
+    entry.DtLabel->setText(QStringLiteral("dt= ") +
+                           FloatFixedText(std::fabs(t1 - t2), DtPrecision, MeasureDecimals) +
                            QStringLiteral(" мс"));
     entry.Value1Label->setText(entry.Value1Prefix + Volts(v1));
     entry.Value2Label->setText(entry.Value2Prefix + Volts(v2));

@@ -49,6 +49,9 @@ constexpr int ColValue = 5;
 constexpr int ColNewValue = 6;
 // The header row and one empty row: the grid with no file chosen.
 constexpr int EmptyGridRows = 2;
+// Column 5's cell keeps the bits that the last read brought while it shows
+// their text: a value such as a float held as NAN goes back unchanged.
+constexpr int ReadBitsRole = Qt::UserRole;
 
 const QString SubsystemLabelText = QStringLiteral("Подсистема");
 const QString ReloadHint = QStringLiteral("Загрузить из станции");
@@ -288,8 +291,10 @@ void TForm_StationData::ClearParamGrid()
 {
     for (int r = 1; r < sg_StationParams->rowCount(); ++r)
         for (int c = 0; c < ParamColumnCount; ++c)
-            if (QTableWidgetItem* item = sg_StationParams->item(r, c))
+            if (QTableWidgetItem* item = sg_StationParams->item(r, c)) {
                 item->setText(QString());
+                item->setData(ReadBitsRole, QVariant());
+            }
     ParamTables.clear();
 }
 
@@ -473,6 +478,11 @@ std::vector<TParamRow> TForm_StationData::ParamRows() const
         row.Max = ParamCell(ColMax, r);
         row.Value = ParamCell(ColValue, r);
         row.NewValue = ParamCell(ColNewValue, r);
+        if (const QTableWidgetItem* item = sg_StationParams->item(r, ColValue)) {
+            const QVariant bits = item->data(ReadBitsRole);
+            if (bits.isValid())
+                row.ReadBits = bits.toULongLong();
+        }
         rows.push_back(std::move(row));
     }
     return rows;
@@ -488,6 +498,9 @@ void TForm_StationData::ShowParamValues(const TParamValues& values)
         const int r = static_cast<int>(i) + 1;
         if (values.Shown[i])
             SetParamCell(ColValue, r, *values.Shown[i]);
+        if (i < values.Bits.size() && values.Bits[i])
+            if (QTableWidgetItem* item = sg_StationParams->item(r, ColValue))
+                item->setData(ReadBitsRole, QVariant::fromValue<qulonglong>(*values.Bits[i]));
         if (i < values.Tables.size() && values.Tables[i])
             ParamTables[i + 1] = values.Tables[i];
     }
@@ -504,10 +517,12 @@ void TForm_StationData::SetParamCell(int column, int row, const QString& text)
     if (row < 0 || row >= sg_StationParams->rowCount() || column < 0 ||
         column >= sg_StationParams->columnCount())
         return;
-    if (QTableWidgetItem* item = sg_StationParams->item(row, column))
+    if (QTableWidgetItem* item = sg_StationParams->item(row, column)) {
         item->setText(text);
-    else
+        item->setData(ReadBitsRole, QVariant());
+    } else {
         sg_StationParams->setItem(row, column, new QTableWidgetItem(text));
+    }
     // An open editor shows the cell's text too.
     if (auto* editor = qobject_cast<QLineEdit*>(
             sg_StationParams->indexWidget(sg_StationParams->model()->index(row, column))))

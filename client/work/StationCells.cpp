@@ -19,13 +19,9 @@ QString IntOrDashes(int32_t value)
     return value == -1 ? NotAvailable : QString::number(value);
 }
 
-// Fixed point with one decimal while the whole part fits the precision, the
-// exponent form beyond it.
 QString FixedOneDecimal(double value)
 {
-    if (std::abs(value) >= 1e5)
-        return FloatToStrExponent(value, FixedPrecision);
-    return FloatFixedText(value, 1);
+    return FloatFixedText(value, FixedPrecision, 1);
 }
 
 void AppendDigits(QString& text, int value, int width)

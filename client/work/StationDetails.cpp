@@ -17,6 +17,12 @@ const QString UnitPercent = QStringLiteral(" %");
 const QString UnknownRecordingPrefix = QStringLiteral("неизв. ");
 const QString HexPrefix = QStringLiteral("0x"); // Latin, as the flag words are written
 
+// The fixed form of pressure and charge current: one decimal, five significant digits.
+QString FixedText(double value)
+{
+    return FloatFixedText(value, 5, 1);
+}
+
 constexpr uint32_t ColourBlack = 0x000000;
 constexpr uint32_t ColourGreen = 0x008000;
 constexpr uint32_t ColourRed = 0x0000FF;
@@ -151,7 +157,7 @@ void TStationDetails::ShowState(const TStationState& s)
                                                  : QString::number(s.ChargeLevel()) + UnitPercent);
     lbl_StatPressure->setText(s.Pressure() == -1
                                   ? NoValue
-                                  : FloatFixedText(s.Pressure() / 1000.0, 1) + UiTexts::UnitKPa);
+                                  : FixedText(s.Pressure() / 1000.0) + UiTexts::UnitKPa);
     if (s.StationTime() == -1) {
         lbl_StatTime->setText(NoValue);
     } else {
@@ -166,7 +172,7 @@ void TStationDetails::ShowState(const TStationState& s)
                                                   : QString::number(s.FreeMemory()) + UnitPercent);
     lbl_StatFiles->setText(s.FileCount() == -1 ? NoValue : QString::number(s.FileCount()));
     lbl_Charge->setText(s.Charging() != 0
-                            ? FloatFixedText(s.ChargeCurrent() / 10.0, 1) + UiTexts::UnitMilliAmp
+                            ? FixedText(s.ChargeCurrent() / 10.0) + UiTexts::UnitMilliAmp
                             : UiTexts::MarkOff);
 
     const int8_t recording = s.RecordingState();

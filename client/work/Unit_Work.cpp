@@ -153,7 +153,9 @@ void TForm_Work::CreateTabs()
     scrlB->setWidgetResizable(true);
     RackArea = new QWidget;
     RackArea->setObjectName(QStringLiteral("RackArea"));
-    RackAreaLayout = new QVBoxLayout(RackArea);
+    // Full-height panels left to right, as panels aligned to the left: a
+    // collapsed or hidden one gives its width to those after it.
+    RackAreaLayout = new QHBoxLayout(RackArea);
     RackAreaLayout->setContentsMargins(0, 0, 0, 0);
     RackAreaLayout->addStretch(1);
     scrlB->setWidget(RackArea);
@@ -242,8 +244,13 @@ void TForm_Work::ApplyAccessRights(bool full)
 
 void TForm_Work::ShowFirstTab()
 {
-    const QSignalBlocker block(pc_ShowMode);
-    pc_ShowMode->setCurrentIndex(RacksTabIndex);
+    {
+        const QSignalBlocker block(pc_ShowMode);
+        pc_ShowMode->setCurrentIndex(RacksTabIndex);
+    }
+    // The tab change ran no handler: a work that ended on the table tab left
+    // "Выбор" disabled. The pictures are started with the work.
+    miSelect->menuAction()->setEnabled(true);
 }
 
 void TForm_Work::closeEvent(QCloseEvent* event)

@@ -31,7 +31,6 @@ class QSplitter;
 class QTabWidget;
 class QTimer;
 class QToolButton;
-class QVBoxLayout;
 class TCategoryButtons;
 class TImageList;
 class TLogView;
@@ -68,8 +67,8 @@ public:
     TStationDetails* GridPanel1 = nullptr;
     // The Cluster panels live in scrlB (work mode).
     QScrollArea* scrlB = nullptr;
-    QWidget* RackArea = nullptr; // scrlB's contents; panels stack here
-    QVBoxLayout* RackAreaLayout = nullptr;
+    QWidget* RackArea = nullptr; // scrlB's contents; panels stand side by side here
+    QHBoxLayout* RackAreaLayout = nullptr;
     TImageList* il_Icons = nullptr;
     TImageList* ImageList_MnemoToolButtons = nullptr;
 
@@ -119,7 +118,8 @@ public:
     void ApplyAccessRights(bool full);
     // Items 9 and 15 of the commands follow the full right.
     void ApplyCommandButtonRights(bool full);
-    // The first tab, as code sets it: no tab-change handling runs.
+    // The first tab, as code sets it: no tab-change handling runs, so it
+    // enables "Выбор" itself.
     void ShowFirstTab();
 
     // The operation items of "Выбранные" and of the stations' pop-up menu, each

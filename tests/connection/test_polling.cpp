@@ -113,6 +113,13 @@ TEST_F(ConnectionTest, ToWorkBuildsOnlyChosenClustersInClusterOrder)
     ASSERT_TRUE(Rack(0).RackPanel && Rack(2).RackPanel);
     EXPECT_LT(Form_Work->RackAreaLayout->indexOf(Rack(0).RackPanel.data()),
               Form_Work->RackAreaLayout->indexOf(Rack(2).RackPanel.data()));
+    // Left to right, side by side at the top.
+    QWidget* first = Rack(0).RackPanel;
+    QWidget* third = Rack(2).RackPanel;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return third->x() >= first->x() + first->width(); }, 2000))
+        << first->x() << " " << third->x();
+    EXPECT_EQ(first->y(), 0);
+    EXPECT_EQ(third->y(), 0);
 }
 
 TEST_F(ConnectionTest, LinkLostIsRaisedAfterASilentTickAndWithdrawnAfterAReply)

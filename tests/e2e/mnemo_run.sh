@@ -12,7 +12,7 @@ out="$build/e2e"
 mkdir -p "$out"
 rm -f "$out/mnemo.png"
 
-for tool in xvfb-run xwininfo import ss; do
+for tool in xvfb-run xwininfo import ss pgrep; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
 done
 if ss -ltn | grep -qE ':(20428|13001)\b'; then
@@ -22,7 +22,19 @@ fi
 
 # A program folder of its own, so the run leaves build/ untouched.
 work=$(mktemp -d)
-trap 'pkill -KILL -f "$work/" 2>/dev/null || true; rm -rf "$work"' EXIT
+# The ids of the processes this run started (the client, and the demo server
+# that the client started) go to $work/pids; at the end each one still running
+# a program of $work is killed, and nothing else is.
+end_started() {
+  [ -f "$work/pids" ] || return 0
+  local pid
+  while read -r pid; do
+    case "$(readlink "/proc/$pid/exe" 2>/dev/null)" in
+      "$work"/*) kill -KILL "$pid" 2>/dev/null || true ;;
+    esac
+  done < "$work/pids"
+}
+trap 'end_started; rm -rf "$work"' EXIT
 cp "$build/Oslan Client" "$work/"
 mkdir "$work/DemoServer"
 cp "$build/DemoServer/Oslan DemoServer" "$work/DemoServer/"
@@ -34,6 +46,25 @@ xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
   cd "$work"
   "$work/Oslan Client" -mnemo >"$out/client.log" 2>&1 &
   client=$!
+  echo "$client" >> "$work/pids"
+  # A process of this run until it ends; a zombie has no program any more.
+  running() {
+    case "$(readlink "/proc/$1/exe" 2>/dev/null)" in
+      "$work"/*) return 0 ;;
+    esac
+    return 1
+  }
+  # The client starts the demo server while it makes its windows.
+  demo_started() {
+    local id
+    for _ in $(seq 1 40); do
+      id=$(pgrep -P "$client" || true)
+      [ -n "$id" ] && { echo "$id" >> "$work/pids"; echo "$id"; return 0; }
+      sleep 0.25
+    done
+    echo "FAIL: the client started no demo server" >&2
+    exit 1
+  }
 
   mapped() {
     local id
@@ -48,6 +79,7 @@ xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
     sleep 1
   done
   [ -n "$mnemo" ] || { echo "FAIL: the mnemonic window never came up"; exit 1; }
+  demo=$(demo_started)
 
   # Two polling periods, so the diagram shows answered polls.
   sleep 11
@@ -62,10 +94,10 @@ xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
   done
   if kill -0 "$client" 2>/dev/null; then echo "FAIL: the client did not end"; exit 1; fi
   for _ in $(seq 1 30); do
-    pgrep -f "$work/DemoServer/" >/dev/null || break
+    running "$demo" || break
     sleep 0.1
   done
-  if pgrep -f "$work/DemoServer/" >/dev/null; then echo "FAIL: the demo server still runs"; exit 1; fi
+  if running "$demo"; then echo "FAIL: the demo server still runs"; exit 1; fi
 '
 
 iconv -f UTF-16LE -t UTF-8 "$work/arch.res" | tr -d '\r' > "$out/arch.txt"

@@ -11,7 +11,7 @@ out="$build/e2e"
 mkdir -p "$out"
 rm -f "$out/work.png"
 
-for tool in xvfb-run xwininfo xdotool import ss; do
+for tool in xvfb-run xwininfo xdotool import ss pgrep; do
   command -v "$tool" >/dev/null || { echo "SKIP: $tool missing"; exit 77; }
 done
 if ss -ltn | grep -qE ':(20428|13001)\b'; then
@@ -21,7 +21,19 @@ fi
 
 # A program folder of its own, so the run leaves build/ untouched.
 work=$(mktemp -d)
-trap 'pkill -KILL -f "$work/" 2>/dev/null || true; rm -rf "$work"' EXIT
+# The ids of the processes this run started (the client, and the demo server
+# that the client started) go to $work/pids; at the end each one still running
+# a program of $work is killed, and nothing else is.
+end_started() {
+  [ -f "$work/pids" ] || return 0
+  local pid
+  while read -r pid; do
+    case "$(readlink "/proc/$pid/exe" 2>/dev/null)" in
+      "$work"/*) kill -KILL "$pid" 2>/dev/null || true ;;
+    esac
+  done < "$work/pids"
+}
+trap 'end_started; rm -rf "$work"' EXIT
 cp "$build/Oslan Client" "$work/"
 mkdir "$work/DemoServer"
 cp "$build/DemoServer/Oslan DemoServer" "$work/DemoServer/"
@@ -35,6 +47,25 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   cd "$work"
   "$work/Oslan Client" >"$out/work-client.log" 2>&1 &
   client=$!
+  echo "$client" >> "$work/pids"
+  # A process of this run until it ends; a zombie has no program any more.
+  running() {
+    case "$(readlink "/proc/$1/exe" 2>/dev/null)" in
+      "$work"/*) return 0 ;;
+    esac
+    return 1
+  }
+  # The client starts the demo server while it makes its windows.
+  demo_started() {
+    local id
+    for _ in $(seq 1 40); do
+      id=$(pgrep -P "$client" || true)
+      [ -n "$id" ] && { echo "$id" >> "$work/pids"; echo "$id"; return 0; }
+      sleep 0.25
+    done
+    echo "FAIL: the client started no demo server" >&2
+    exit 1
+  }
 
   mapped() {
     local id
@@ -53,6 +84,7 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   click() { xdotool mousemove --window "$1" "$2" "$3" click 1; sleep 0.3; }
 
   login=$(wait_for " - Авторизация")
+  demo_started >/dev/null
   sleep 1
   # The login field may come pre-filled: typed text replaces it.
   click "$login" 60 31

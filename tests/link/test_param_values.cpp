@@ -269,16 +269,73 @@ TEST(ParamWriteChecks, FaultsAreListedByRowInTheirOrder)
     }
 }
 
-TEST(ParamWriteChecks, AValueOrLimitThatDoesNotConvertStopsAtItsRow)
+TEST(ParamWriteChecks, ALimitThatDoesNotConvertStopsAtItsChangedRow)
 {
     TParamRow ok = Row("int32", "rw");
     ok.Value = QStringLiteral("1");
-    TParamRow badShown = Row("uint32", "rw");
-    badShown.Value = QStringLiteral("zz");
     TParamRow badLimit = Row("int32", "rw", "x", "");
     badLimit.NewValue = QStringLiteral("3");
-    EXPECT_EQ(BuildParamWrite({ok, badShown}).FailedRow, 1);
     EXPECT_EQ(BuildParamWrite({ok, ok, badLimit}).FailedRow, 2);
+    badLimit.NewValue.clear();
+    EXPECT_EQ(BuildParamWrite({ok, ok, badLimit}).FailedRow, -1) << "unchanged: no limit is read";
+}
+
+// Erased memory (FF FF FF FF) and infinities read as floats show words that
+// no conversion takes back; a save that changes another row sends them as
+// they came, marked unchanged.
+TEST(ParamRoundTrip, FloatsHeldAsNanOrInfinityGoBackUnchangedBesideAChangedRow)
+{
+    struct Case {
+        const char* Name;
+        QByteArray Bytes;
+        const char* Shown;
+    } cases[] = {
+        {"erased memory", Hex("FFFFFFFF"), "NAN"},
+        {"quiet NaN", Hex("0000C07F"), "NAN"},
+        {"infinity", Hex("0000807F"), "INF"},
+        {"minus infinity", Hex("000080FF"), "-INF"},
+        {"an ordinary value", Hex("0000003F"), "0,5"},
+    };
+    for (const auto& c : cases) {
+        std::vector<TParamRow> rows = {Row("float", "rw"), Row("int32", "rw")};
+        const TParamValues v = Decode(rows, c.Bytes + Hex("03000000"));
+        ASSERT_EQ(v.Status, rsDone) << c.Name;
+        ASSERT_EQ(ShownTexts(v), (std::vector<QString>{QLatin1String(c.Shown), QStringLiteral("3")}))
+            << c.Name;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            rows[i].Value = *v.Shown[i];
+            rows[i].ReadBits = v.Bits[i];
+        }
+        rows[1].NewValue = QStringLiteral("7");
+        const TParamWrite w = BuildParamWrite(rows);
+        EXPECT_EQ(w.FailedRow, -1) << c.Name;
+        EXPECT_EQ(w.Faults, QString()) << c.Name;
+        EXPECT_EQ(w.Entries.toHex(' '), (Hex("00") + c.Bytes + Hex("01 07000000")).toHex(' '))
+            << c.Name;
+
+        // Typed into the float row itself, the same words are no value.
+        rows[0].NewValue = QLatin1String(c.Shown);
+        const TParamWrite typed = BuildParamWrite(rows);
+        if (QLatin1String(c.Shown) == QLatin1String("0,5"))
+            EXPECT_EQ(typed.Faults, QString()) << c.Name;
+        else
+            EXPECT_EQ(typed.Faults, QStringLiteral("P_float - ошибка ввода\n")) << c.Name;
+    }
+}
+
+TEST(ParamRoundTrip, AnUnchangedRowWithoutReadBitsGoesAsItsTextOrZero)
+{
+    auto row = [](const char* type, const char* value) {
+        TParamRow r = Row(type, "rw");
+        r.Value = QLatin1String(value);
+        return r;
+    };
+    // A value a write copied converts; a text nothing converts goes as 0,
+    // unchanged, instead of stopping the save.
+    const TParamWrite w = BuildParamWrite({row("uint32", "12"), row("float", "NAN"),
+                                           row("uint32", "zz")});
+    EXPECT_EQ(w.FailedRow, -1);
+    EXPECT_EQ(w.Entries.toHex(' '), Hex("00 0C000000 00 00000000 00 00000000").toHex(' '));
 }
 
 // The demo Cluster's system-configuration block against the test data file.

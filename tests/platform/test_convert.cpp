@@ -82,11 +82,52 @@ TEST(Numbers, FloatTextUsesCommaWhateverTheLocale)
     };
     for (const auto& c : cases)
         EXPECT_EQ(FloatText(c.v), QString::fromLatin1(c.text)) << c.v;
-    EXPECT_EQ(FloatFixedText(3.14159, 2), QStringLiteral("3,14"));
     EXPECT_EQ(ParseFloat(QStringLiteral("2,5")), 2.5);
     EXPECT_EQ(ParseFloat(QStringLiteral(" 2.5 ")), 2.5);
     EXPECT_FALSE(ParseFloat(QStringLiteral("2,5x")));
     EXPECT_FALSE(ParseFloat(QString()));
+}
+
+TEST(Numbers, FixedFormRoundsToItsPrecisionFirstAndTakesTheExponentBeyondIt)
+{
+    struct Case {
+        double v;
+        int precision;
+        int decimals;
+        const char* text;
+    } cases[] = {
+        {12345.678, 5, 1, "12346,0"},
+        {1234.567, 5, 1, "1234,6"},
+        {99999.4, 5, 1, "99999,0"},
+        {123456.789, 5, 1, "1,2346E+5"},
+        {-123456.789, 5, 1, "-1,2346E+5"},
+        // Rounding to five digits carries into a sixth whole digit.
+        {99999.5, 5, 1, "1,0000E+5"},
+        {101.0, 5, 1, "101,0"},
+        {101.5, 5, 1, "101,5"},
+        // Exact ties in binary round away from zero.
+        {101.25, 5, 1, "101,3"},
+        {-101.25, 5, 1, "-101,3"},
+        {0.05, 5, 1, "0,1"},
+        {0.04, 5, 1, "0,0"},
+        {-0.04, 5, 1, "0,0"},
+        {0.0, 5, 1, "0,0"},
+        {12.5, 5, 1, "12,5"},
+        {2.5, 5, 0, "3"},
+        {3.14159, 15, 2, "3,14"},
+        {12.3456789, 7, 6, "12,345680"},
+        {-0.000123456, 7, 6, "-0,000123"},
+        {1234567.891, 7, 6, "1234568,000000"},
+        {12345678.9, 7, 6, "1,234568E+7"},
+        {1.5, 12, 6, "1,500000"},
+        {1500.0, 12, 6, "1500,000000"},
+        {std::nan(""), 5, 1, "NAN"},
+        {HUGE_VAL, 5, 1, "INF"},
+        {-HUGE_VAL, 7, 6, "-INF"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FloatFixedText(c.v, c.precision, c.decimals), QString::fromLatin1(c.text))
+            << c.v << " precision " << c.precision << " decimals " << c.decimals;
 }
 
 TEST(Numbers, ExponentFormKeepsItsDigitsAndASignedShortExponent)

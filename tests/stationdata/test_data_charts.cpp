@@ -231,6 +231,16 @@ TEST_F(DataCharts, TheTimeCursorsShowTheirTimesAndTheirDistanceInMilliseconds)
     EXPECT_EQ(w()->lbl_Xdt->text(), QStringLiteral("dt= 1500,000000 мс"));
     EXPECT_EQ(w()->lbl_X1->text(), QStringLiteral("X1= 0,250000 В"));
     EXPECT_EQ(w()->lbl_dX->text(), QStringLiteral("dX= 0,750000 В"));
+
+    // Values keep seven significant digits, the distance twelve.
+    const double t3 = t1 + 12345.625;
+    w()->slY2->replace(QList<QPointF>{{t3, 0.0}, {t3, 1.0}});
+    w()->slX1->replace(QList<QPointF>{{t1, 12.3456789}, {t3, 12.3456789}});
+    w()->slX2->replace(QList<QPointF>{{t1, -1.0}, {t3, -1.0}});
+    w()->UpdateMeasureLabels(w()->GridCharts[0]);
+    EXPECT_EQ(w()->lbl_Xdt->text(), QStringLiteral("dt= 12345,625000 мс"));
+    EXPECT_EQ(w()->lbl_X1->text(), QStringLiteral("X1= 12,345680 В"));
+    EXPECT_EQ(w()->lbl_dX->text(), QStringLiteral("dX= 13,345680 В"));
 }
 
 TEST_F(DataCharts, ShiftDragMovesTheCursorNearThePressAndReleaseLetsGo)

@@ -449,7 +449,7 @@ TEST_F(ParamsPage, AWriteSendsTheRowsCopiesTheSentValuesAndRepeatsOnAskedFaults)
     EXPECT_EQ(Cell(6, 12), QString());
 }
 
-TEST_F(ParamsPage, AWriteUnansweredAsksAndAValueThatCannotConvertSendsNothing)
+TEST_F(ParamsPage, AWriteUnansweredAsksAndNothingIsCopied)
 {
     Choose(FixtureItem);
     Answer(ReadCode, [](int) { return SystemConfigBlock(); });
@@ -465,16 +465,76 @@ TEST_F(ParamsPage, AWriteUnansweredAsksAndAValueThatCannotConvertSendsNothing)
     EXPECT_EQ(Archive, std::vector<QString>{QStringLiteral("e059|1|") + FixtureItem});
     EXPECT_EQ(Cell(5, 12), QStringLiteral("5")) << "nothing confirmed, nothing copied";
     EXPECT_TRUE(w()->isEnabled());
+}
 
-    // A shown value that no longer converts stops the save at its row.
-    w()->SetParamCell(5, 7, QStringLiteral("x"));
+// Floats a station holds as NaN or infinity show words that do not convert
+// back; a save of another row sends them unchanged with the bits they came
+// with, and a typed word is an input error.
+TEST_F(ParamsPage, FloatsHeldAsNanOrInfinityDoNotBlockASaveOfAnotherRow)
+{
+    const QString item = KindFolder + QStringLiteral("\\f.sub");
+    auto rw = [](const char* name, const char* type) {
+        return std::array<QString, 5>{QString::fromUtf8(name), QStringLiteral("rw"),
+                                      QLatin1String(type), QString(), QString()};
+    };
+    WriteSub(item, SubText({rw("Стёртая", "float"), rw("Плюс", "float"), rw("Минус", "float"),
+                            rw("Период", "int32")}));
+    Choose(item);
+    Answer(ReadCode, [](int) { return FromHex("FFFFFFFF 0000807F 000080FF 05000000"); });
+    w()->tb_ParamReloadClick();
+    ASSERT_TRUE(w()->tb_ParamSave->isEnabled());
+    EXPECT_EQ(Cell(5, 1), QStringLiteral("NAN"));
+    EXPECT_EQ(Cell(5, 2), QStringLiteral("INF"));
+    EXPECT_EQ(Cell(5, 3), QStringLiteral("-INF"));
+
+    w()->SetParamCell(6, 4, QStringLiteral("7"));
+    Answer(WriteCode, [](int) { return FromHex("01000000"); });
+    Prompted.ExpectNotice();
+    w()->tb_ParamSaveClick();
+    ASSERT_TRUE(Prompted.AllExpectedShown());
+    const auto sent = Payloads(WriteCode);
+    ASSERT_EQ(sent.size(), 1u);
+    const QByteArray head = EncodeParamRequest({StationNumber, 2, item});
+    ASSERT_TRUE(sent[0].startsWith(head));
+    EXPECT_EQ(sent[0].mid(head.size()).toHex(' '),
+              FromHex("00 FFFFFFFF 00 0000807F 00 000080FF 01 07000000").toHex(' '));
+    EXPECT_EQ(Cell(5, 1), QStringLiteral("NAN"));
+    EXPECT_EQ(Cell(5, 4), QStringLiteral("7"));
+
+    // Saved again: the copied value goes as its text, the floats as read.
+    w()->SetParamCell(6, 2, QStringLiteral("INF"));
+    Prompted.ExpectBox(QStringLiteral("Ошибки ввода параметров подсистемы"), IDOK);
+    w()->tb_ParamSaveClick();
+    ASSERT_TRUE(Prompted.AllExpectedShown());
+    EXPECT_EQ(Prompted.Records().back().Text,
+              QStringLiteral("Данные не будут переданы Кластеру - обнаружены ошибки ввода:\n"
+                             "Плюс - ошибка ввода\n"));
+    w()->SetParamCell(6, 2, QStringLiteral("1,5"));
+    Prompted.ExpectNotice();
+    w()->tb_ParamSaveClick();
+    ASSERT_TRUE(Prompted.AllExpectedShown());
+    ASSERT_EQ(Payloads(WriteCode).size(), 2u);
+    EXPECT_EQ(Payloads(WriteCode)[1].mid(head.size()).toHex(' '),
+              FromHex("00 FFFFFFFF 01 0000C03F 00 000080FF 00 07000000").toHex(' '));
+    EXPECT_TRUE(Archive.empty());
+}
+
+TEST_F(ParamsPage, ALimitThatDoesNotConvertStopsTheSaveAtItsRow)
+{
+    const QString item = KindFolder + QStringLiteral("\\l.sub");
+    WriteSub(item, SubText({{QStringLiteral("Порог"), QStringLiteral("rw"), QStringLiteral("int32"),
+                             QStringLiteral("x"), QString()}}));
+    Choose(item);
+    Answer(ReadCode, [](int) { return FromHex("05000000"); });
+    w()->tb_ParamReloadClick();
+    w()->SetParamCell(6, 1, QStringLiteral("3"));
     Prompted.ExpectBox(QStringLiteral("Некорректное значение"), IDOK);
     w()->tb_ParamSaveClick();
     ASSERT_TRUE(Prompted.AllExpectedShown());
     EXPECT_EQ(Prompted.Records().back().Text,
-              QStringLiteral("Данные по  параметру Поправка канала X не могут быть преобразованы!"));
-    EXPECT_EQ(Archive.back(), QStringLiteral("e055|Поправка канала X"));
-    EXPECT_EQ(fake.CountReceived(WriteCode), 1);
+              QStringLiteral("Данные по  параметру Порог не могут быть преобразованы!"));
+    EXPECT_EQ(Archive, std::vector<QString>{QStringLiteral("e055|Порог")});
+    EXPECT_EQ(fake.CountReceived(WriteCode), 0);
 }
 
 TEST(TableViewer, IsLaidOutAndShowsEveryByteOfTheTableAsItsCharacter)

@@ -94,6 +94,57 @@ TEST_F(Layout, AnyArrivalOrderPlacesTilesByAscendingNumberWithEqualNumbersInArri
     }
 }
 
+TEST_F(Layout, TwoClustersStandSideBySideFullHeightAndGiveWayWhenOneCollapsesOrHides)
+{
+    const int second = TOslRack::Create(QStringLiteral("127.0.0.1"), 1, 1, Form_Work);
+    RackList.at(static_cast<size_t>(second))->ConnectBox->setChecked(true);
+    BuildRackPanel(second, Form_Work->scrlB);
+    ShowWindow();
+    Reply(std::vector<int32_t>{1, 2, 3});
+    TOslRack& other = *RackList.at(static_cast<size_t>(second));
+    QWidget* one = R().RackPanel;
+    QWidget* two = other.RackPanel;
+    QWidget* area = Form_Work->RackArea;
+    const int open = 8 * TileWidth;
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return two->x() >= open; }, 2000));
+    const int gap = two->x() - open;
+    EXPECT_LT(gap, TileWidth);
+    EXPECT_EQ(one->geometry(), QRect(0, 0, open, area->height()));
+    EXPECT_EQ(two->geometry(), QRect(open + gap, 0, open, area->height()));
+    EXPECT_GE(area->height(), Form_Work->scrlB->viewport()->height());
+
+    // Collapsed, the first holds one tile column and the second moves up to it.
+    R().CollapseButton->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return two->x() == TileWidth + gap; }, 2000));
+    EXPECT_EQ(one->geometry(), QRect(0, 0, TileWidth, area->height()));
+    R().CollapseButton->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return two->x() == open + gap; }, 2000));
+
+    // Hidden through its Cluster button, the first leaves its place to the
+    // second; shown again, it takes its place back before it.
+    QToolButton* firstButton = Bar()->Button(cbClusters, 0);
+    QToolButton* secondButton = Bar()->Button(cbClusters, 1);
+    ASSERT_EQ(firstButton, R().CategoryButton);
+    ASSERT_EQ(secondButton, other.CategoryButton);
+    QTest::mouseClick(firstButton, Qt::LeftButton);
+    EXPECT_TRUE(one->isHidden());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return two->x() == 0; }, 2000));
+    QTest::mouseClick(firstButton, Qt::LeftButton);
+    EXPECT_FALSE(one->isHidden());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return two->x() == open + gap; }, 2000));
+    EXPECT_EQ(one->pos(), QPoint(0, 0));
+
+    QTest::mouseClick(secondButton, Qt::LeftButton);
+    EXPECT_TRUE(two->isHidden());
+    EXPECT_FALSE(one->isHidden());
+    EXPECT_EQ(one->geometry(), QRect(0, 0, open, area->height()));
+    QTest::mouseClick(secondButton, Qt::LeftButton);
+    EXPECT_FALSE(two->isHidden());
+    const QRect secondOpen(open + gap, 0, open, area->height());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return two->geometry() == secondOpen; }, 2000));
+}
+
 TEST_F(Layout, MnemonicPanelNarrowerThanTwoTilesHoldsOneTilePerRow)
 {
     ReleaseRack(Rack);

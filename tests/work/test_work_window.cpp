@@ -79,6 +79,23 @@ TEST_F(WorkWindow, TheTabSwitchStopsAndStartsThePicturesAndSelect)
     Form_Work->TableTabSelectionCaptions = nullptr;
 }
 
+TEST_F(WorkWindow, WorkEndedOnTheTableTabOpensAgainOnTheClustersWithSelectAndPictures)
+{
+    ToWork();
+    ASSERT_TRUE(Shown(Form_Work));
+    Form_Work->pc_ShowMode->setCurrentIndex(TableTabIndex);
+    ASSERT_FALSE(Form_Work->miSelect->menuAction()->isEnabled());
+    ASSERT_FALSE(anim->isActive());
+    Form_Work->miExit->trigger();
+    ASSERT_TRUE(Form_Work->isHidden());
+
+    ToWork();
+    EXPECT_EQ(Form_Work->pc_ShowMode->currentIndex(), RacksTabIndex);
+    EXPECT_TRUE(Form_Work->miSelect->menuAction()->isEnabled());
+    EXPECT_TRUE(anim->isActive());
+    EXPECT_FALSE(selected->isEnabled()) << "nothing selected after the reset";
+}
+
 TEST_F(WorkWindow, SettingsAnsweredNoChangesNothing)
 {
     ToWork();
