@@ -24,8 +24,8 @@ double DateTimeToDayCount(const QDateTime& dt);
 QDateTime DayCountToDateTime(double dayCount);
 // The instant, in ms since 1970, at which the local clock reads the wall
 // clock of a day count, and back: for chart axes, which label instants in
-// local time. A wall-clock time that the zone skips has no such instant and
-// is placed by the offset before the change.
+// local time. A wall-clock time that the zone skips has no such instant: it
+// is placed by one of the two offsets around the change.
 double DayCountToLocalMs(double dayCount);
 double LocalMsToDayCount(double ms);
 // The local clock, read once.
