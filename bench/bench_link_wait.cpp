@@ -3,6 +3,7 @@
 // beside a bare socket round trip to the same fake Cluster.
 #include "WidgetBenchmarkMain.h"
 #include "AppState.h"
+#include "ClientStartup.h"
 #include "ClusterSocket.h"
 #include "FakeCluster.h"
 #include "OperationDispatch.h"
@@ -113,6 +114,43 @@ void BM_UnansweredWaitCpuShare(benchmark::State& state)
     SetConfirmationTimeoutMs(0);
 }
 
+// The same wait as the operator sees it: the program's style and style
+// sheet, the work window up but disabled with its buffer checker running, the
+// station-data window on its operations page and the waiting window on top,
+// all painted. Run it under a display (QT_QPA_PLATFORM=xcb under xvfb-run) to
+// count what drawing on it costs.
+void BM_UnansweredWaitWindowsShownCpuShare(benchmark::State& state)
+{
+    ApplyClientLook(*qApp);
+    TBench b;
+    if (!b.Open()) {
+        state.SkipWithError("fake Cluster not reached");
+        return;
+    }
+    b.Fake.SetFault(FakeCluster::Fault::Silent);
+    Form_Work->Timer_BufferChecker->start();
+    Form_Work->show();
+    Form_Work->setEnabled(false);
+    Form_StationData->show();
+    if (!QTest::qWaitForWindowExposed(Form_StationData))
+        state.SkipWithError("the station-data window was never shown");
+    SetConfirmationTimeoutMs(UnansweredWaitMs);
+    const QByteArray payload = EncodeStationNumbers({3});
+    double cpu = 0;
+    double wall = 0;
+    for (auto _ : state) {
+        const double cpu0 = ProcessCpuSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        if (WaitForConfirmation(b.Rack, cmdSearchStations, payload, 1, true) !=
+            TConfirmation::NotAnswered)
+            state.SkipWithError("the wait was answered");
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        cpu += ProcessCpuSeconds() - cpu0;
+    }
+    state.counters["cpu_over_wall_percent"] = 100.0 * cpu / wall;
+    SetConfirmationTimeoutMs(0);
+}
+
 void BM_ReplyToReturn(benchmark::State& state)
 {
     TBench b;
@@ -201,6 +239,10 @@ void BM_PlainReadyReadRoundTrip(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_UnansweredWaitCpuShare)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnansweredWaitWindowsShownCpuShare)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReplyToReturn)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CoreReplyToReturn)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PlainReadyReadRoundTrip)->UseRealTime()->Unit(benchmark::kMicrosecond);

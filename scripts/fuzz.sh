@@ -30,7 +30,9 @@ for t in "${targets[@]}"; do
   mkdir -p "$work" "$findings"
   [ -d "$seeds" ] && cp -n "$seeds"/* "$work"/ 2>/dev/null || true
   echo "== $t: ${SECONDS_EACH}s"
-  if ! "${FUZZ_BUILD}/tests/$t" -max_total_time="$SECONDS_EACH" -print_final_stats=1 \
+  # LeakSanitizer is off (see ASAN_OPTIONS): libFuzzer's second run of an
+  # input that looks leaky (its first 1000) could never report anything.
+  if ! "${FUZZ_BUILD}/tests/$t" -max_total_time="$SECONDS_EACH" -print_final_stats=1 -detect_leaks=0 \
       -artifact_prefix="$findings/" "$work" 2>"${FUZZ_BUILD}/$t.log"; then
     tail -40 "${FUZZ_BUILD}/$t.log"
     status=1

@@ -31,6 +31,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProxyStyle>
+#include <QStyleOption>
+#include <QStyleFactory>
+#include <map>
 #include <QScrollArea>
 #include <QTemporaryDir>
 
@@ -78,6 +82,29 @@ struct Reader {
         const uint16_t lo = Byte();
         return static_cast<uint16_t>(lo | (Byte() << 8));
     }
+};
+
+// The style draws the icon of a tool bar's extension button from a picture
+// file each time a tool bar is made, and a panel has one: the same icons,
+// read once.
+class IconCacheStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
+                       const QWidget* widget) const override
+    {
+        // Of the option, the icons depend on the direction alone.
+        const Qt::LayoutDirection direction =
+            option ? option->direction : QGuiApplication::layoutDirection();
+        const auto key = std::make_pair(icon, direction);
+        auto it = icons_.find(key);
+        if (it == icons_.end())
+            it = icons_.emplace(key, QProxyStyle::standardIcon(icon, option, widget)).first;
+        return it->second;
+    }
+
+private:
+    mutable std::map<std::pair<StandardPixmap, Qt::LayoutDirection>, QIcon> icons_;
 };
 
 QTemporaryDir* Scratch = nullptr;
@@ -141,6 +168,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     // application down under live windows only crashes inside Qt.
     auto* app = new QApplication(*argc, *argv);
     app->setQuitOnLastWindowClosed(false);
+    QApplication::setStyle(new IconCacheStyle(QApplication::style()->name()));
     Scratch = new QTemporaryDir;
     if (!Scratch->isValid())
         std::abort();

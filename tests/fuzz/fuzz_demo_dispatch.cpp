@@ -33,6 +33,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
+#include <fcntl.h>
+#include <mutex>
+#include <condition_variable>
+#include <algorithm>
+#include <cerrno>
 #include <memory>
 #include <optional>
 #include <string>
@@ -78,12 +83,110 @@ private:
     std::atomic<bool> interrupted_{false};
 };
 
+// Reads the clients' ends of their socket pairs, all of them on one thread
+// that lives as long as the process: a thread made and joined per client
+// costs more than the rest of an input. Until the engine closes a client's
+// end, what arrives is appended to that client's buffer; the buffer is the
+// caller's again once Wait() returned.
+class Drain {
+public:
+    Drain()
+    {
+        if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
+            Fail("pipe2");
+        std::thread([this] { Run(); }).detach();
+    }
+
+    void Add(int fd, std::vector<uint8_t>* into)
+    {
+        {
+            std::lock_guard lock(mutex_);
+            open_.push_back({fd, into});
+        }
+        Wake();
+    }
+
+    // Until the engine closed fd and everything it sent before is read.
+    void Wait(int fd)
+    {
+        std::unique_lock lock(mutex_);
+        if (!closed_.wait_for(lock, WaitBound, [&] { return !Open(fd); }))
+            Fail("the engine never closed a client");
+    }
+
+private:
+    struct Entry {
+        int Fd;
+        std::vector<uint8_t>* Into;
+    };
+
+    bool Open(int fd) const
+    {
+        return std::any_of(open_.begin(), open_.end(), [fd](const Entry& e) { return e.Fd == fd; });
+    }
+
+    void Wake()
+    {
+        const char one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(wake_[1], &one, 1);
+    }
+
+    void Run()
+    {
+        std::vector<pollfd> polled;
+        std::vector<Entry> entries;
+        uint8_t buf[65536];
+        for (;;) {
+            {
+                std::lock_guard lock(mutex_);
+                entries = open_;
+            }
+            polled.assign(1, pollfd{wake_[0], POLLIN, 0});
+            for (const Entry& e : entries)
+                polled.push_back(pollfd{e.Fd, POLLIN, 0});
+            if (::poll(polled.data(), polled.size(), -1) < 0)
+                continue;
+            if (polled[0].revents) {
+                char drained[64];
+                while (::read(wake_[0], drained, sizeof drained) > 0) {
+                }
+            }
+            for (size_t k = 0; k < entries.size(); ++k) {
+                if (!polled[k + 1].revents)
+                    continue;
+                const ssize_t n = ::recv(entries[k].Fd, buf, sizeof buf, MSG_DONTWAIT);
+                if (n > 0) {
+                    entries[k].Into->insert(entries[k].Into->end(), buf, buf + n);
+                    continue;
+                }
+                if (n < 0 && (errno == EAGAIN || errno == EINTR))
+                    continue;
+                std::lock_guard lock(mutex_);
+                open_.erase(std::find_if(open_.begin(), open_.end(),
+                                         [&](const Entry& e) { return e.Fd == entries[k].Fd; }));
+                closed_.notify_all();
+            }
+        }
+    }
+
+    int wake_[2];
+    std::mutex mutex_;
+    std::condition_variable closed_;
+    std::vector<Entry> open_;
+};
+
+Drain& Drainer()
+{
+    // Never destroyed: libFuzzer ends the process with exit() while it runs.
+    static Drain* drain = new Drain;
+    return *drain;
+}
+
 // One client: the engine's end of a socket pair as a peer, the other end read
-// by a thread of its own until the engine closes it.
+// by the drain until the engine closes it.
 struct Client {
     TPeerRef Peer;
     int Own = -1;
-    std::thread Drain;
     std::vector<uint8_t> Received;
     // What the engine's assembler saw from this client, mirrored.
     FrameAssembler Mirror{FrameDirection::ToCluster, MaxCommandPayload};
@@ -101,29 +204,12 @@ struct Client {
         ::setsockopt(fds[0], SOL_SOCKET, SO_SNDBUFFORCE, &bytes, sizeof bytes);
         Peer = std::make_shared<TPeerConnection>(fds[0]);
         Own = fds[1];
-        Drain = std::thread([this] {
-            const auto deadline = std::chrono::steady_clock::now() + WaitBound;
-            uint8_t buf[65536];
-            for (;;) {
-                pollfd p{Own, POLLIN, 0};
-                if (::poll(&p, 1, 50) == 0) {
-                    if (std::chrono::steady_clock::now() > deadline)
-                        Fail("the engine never closed a client");
-                    continue;
-                }
-                const ssize_t n = ::recv(Own, buf, sizeof buf, 0);
-                if (n <= 0)
-                    return;
-                Received.insert(Received.end(), buf, buf + n);
-            }
-        });
+        Drainer().Add(Own, &Received);
     }
-    ~Client()
-    {
-        if (Drain.joinable())
-            Drain.join();
-        ::close(Own);
-    }
+    ~Client() { ::close(Own); }
+
+    // Everything the engine sent this client, once it closed the connection.
+    void WaitForClose() { Drainer().Wait(Own); }
 
     void Mirrored(const uint8_t* bytes, size_t n)
     {
@@ -158,11 +244,10 @@ struct Reader {
 
 void Send(TClientThread& engine, Client& c, const uint8_t* bytes, size_t n, size_t piece)
 {
-    for (size_t off = 0; off < n; off += piece) {
-        const size_t k = std::min(piece, n - off);
-        engine.AppendReceived(c.Peer, bytes + off, k);
-        c.Mirrored(bytes + off, k);
-    }
+    for (size_t off = 0; off < n; off += piece)
+        engine.AppendReceived(c.Peer, bytes + off, std::min(piece, n - off));
+    // The frames of a stream do not depend on where it was cut.
+    c.Mirrored(bytes, n);
 }
 
 void WaitUntilAllTaken(TClientThread& engine)
@@ -175,21 +260,38 @@ void WaitUntilAllTaken(TClientThread& engine)
     }
 }
 
+// Zeros that end the frame the client left open: the rest of its header, the
+// payload its whole header promised, or the payload of a dropped frame still
+// being skipped. Asked of a copy, so the mirror itself sees every byte once.
+size_t ZerosToEndOfFrame(const FrameAssembler& mirror)
+{
+    const size_t held = mirror.Buffered();
+    if (held > 0 && held < FrameHeaderSize)
+        return FrameHeaderSize - held;
+    FrameAssembler probe = mirror;
+    static const std::vector<uint8_t> zeros(FrameHeaderSize + MaxCommandPayload, 0);
+    probe.Append(zeros.data(), zeros.size());
+    if (held == 0) // skipping: what the skip left of the zeros is buffered
+        return zeros.size() - probe.Buffered();
+    FrameView f;
+    if (probe.Next(f) != FrameAssembler::Result::Frame)
+        Fail("a whole header that no payload completes");
+    return FrameHeaderSize + f.Size - held;
+}
+
 // Completes whatever frame the client left open with zeros, which make
 // frames of no command, then sends a command; once the worker took that one,
 // it has served every frame before it.
 void Settle(TClientThread& engine, Client& c)
 {
-    if (!c.Dropped) {
-        std::vector<uint8_t> pad;
-        while (!c.Mirror.Idle() && !c.Dropped) {
-            const uint8_t zero = 0;
-            pad.push_back(0);
-            c.Mirrored(&zero, 1);
-        }
-        if (!pad.empty())
-            engine.AppendReceived(c.Peer, pad.data(), pad.size());
+    std::vector<uint8_t> pad;
+    while (!c.Dropped && !c.Mirror.Idle()) {
+        const size_t n = ZerosToEndOfFrame(c.Mirror);
+        pad.insert(pad.end(), n, 0);
+        c.Mirrored(pad.data() + pad.size() - n, n);
     }
+    if (!pad.empty())
+        engine.AppendReceived(c.Peer, pad.data(), pad.size());
     const QByteArray access = EncodeCommandFrame(cmdRequestAccess, QByteArray(4, '\0'));
     Send(engine, c, reinterpret_cast<const uint8_t*>(access.constData()),
          static_cast<size_t>(access.size()), static_cast<size_t>(access.size()));
@@ -336,6 +438,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
+    Drainer(); // its descriptors are there before the count and stay
     const int descriptors = OpenDescriptors();
     Reader in{data, size};
 
@@ -394,7 +497,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     for (auto& c : clients) {
-        c->Drain.join();
+        c->WaitForClose();
         CheckReplies(*c, stations);
         c->Peer.reset();
     }
