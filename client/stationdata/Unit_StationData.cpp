@@ -4,6 +4,7 @@
 #include "ChannelSettings.h"
 #include "CommonTexts.h"
 #include "ProgramFolder.h"
+#include "ProgressBar.h"
 #include "Prompts.h"
 #include "RadioGroup.h"
 #include "SortedComboBox.h"
@@ -110,7 +111,7 @@ TForm_StationData::TForm_StationData(QWidget* parent)
         pc_ControlModeChange();
     });
 
-    pb_StartStop = new QProgressBar(this);
+    pb_StartStop = new TProgressBar(this);
     pb_StartStop->setObjectName(QStringLiteral("pb_StartStop"));
     pb_StartStop->setToolTip(ProgressHint);
     pb_StartStop->setMaximum(StartStopProgressMax);

@@ -1,0 +1,34 @@
+#include "ProgressBar.h"
+
+#include <QPainter>
+
+#include <algorithm>
+
+TProgressBar::TProgressBar(QWidget* parent) : QProgressBar(parent)
+{
+    // Every pixel is painted here: nothing beneath needs drawing first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TProgressBar::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    const QPalette& colours = palette();
+    const QRect frame = rect().adjusted(0, 0, -1, -1);
+    p.setPen(colours.color(QPalette::Mid));
+    p.setBrush(colours.color(QPalette::Base));
+    p.drawRect(frame);
+
+    const QRect inside = frame.adjusted(1, 1, 0, 0);
+    const qint64 span = static_cast<qint64>(maximum()) - minimum();
+    const qint64 done = static_cast<qint64>(value()) - minimum();
+    if (span > 0 && done > 0 && inside.width() > 0) {
+        const auto width = static_cast<int>(inside.width() * std::min(done, span) / span);
+        p.fillRect(QRect(inside.left(), inside.top(), width, inside.height()),
+                   colours.color(QPalette::Highlight));
+    }
+    if (isTextVisible()) {
+        p.setPen(colours.color(QPalette::Text));
+        p.drawText(rect(), Qt::AlignCenter, text());
+    }
+}
