@@ -14,12 +14,14 @@ void TProgressBar::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const QPalette& colours = palette();
-    const QRect frame = rect().adjusted(0, 0, -1, -1);
-    p.setPen(colours.color(QPalette::Mid));
-    p.setBrush(colours.color(QPalette::Base));
-    p.drawRect(frame);
+    // Solid fills only: they take the painter's quick path, an outline drawn
+    // with a pen does not.
+    const QRect all = rect();
+    const QColor edge = colours.color(QPalette::Mid);
+    p.fillRect(all, edge);
+    p.fillRect(all.adjusted(1, 1, -1, -1), colours.color(QPalette::Base));
 
-    const QRect inside = frame.adjusted(1, 1, 0, 0);
+    const QRect inside = all.adjusted(1, 1, -1, -1);
     const qint64 span = static_cast<qint64>(maximum()) - minimum();
     const qint64 done = static_cast<qint64>(value()) - minimum();
     if (span > 0 && done > 0 && inside.width() > 0) {
