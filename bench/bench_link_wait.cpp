@@ -89,6 +89,26 @@ struct TBench {
     }
 };
 
+// The process's CPU time over the wall time of unanswered waits, as a share.
+void MeasureUnansweredWaits(benchmark::State& state, int rack)
+{
+    SetConfirmationTimeoutMs(UnansweredWaitMs);
+    const QByteArray payload = EncodeStationNumbers({3});
+    double cpu = 0;
+    double wall = 0;
+    for (auto _ : state) {
+        const double cpu0 = ProcessCpuSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        if (WaitForConfirmation(rack, cmdSearchStations, payload, 1, true) !=
+            TConfirmation::NotAnswered)
+            state.SkipWithError("the wait was answered");
+        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        cpu += ProcessCpuSeconds() - cpu0;
+    }
+    state.counters["cpu_over_wall_percent"] = 100.0 * cpu / wall;
+    SetConfirmationTimeoutMs(0);
+}
+
 void BM_UnansweredWaitCpuShare(benchmark::State& state)
 {
     TBench b;
@@ -97,21 +117,7 @@ void BM_UnansweredWaitCpuShare(benchmark::State& state)
         return;
     }
     b.Fake.SetFault(FakeCluster::Fault::Silent);
-    SetConfirmationTimeoutMs(UnansweredWaitMs);
-    const QByteArray payload = EncodeStationNumbers({3});
-    double cpu = 0;
-    double wall = 0;
-    for (auto _ : state) {
-        const double cpu0 = ProcessCpuSeconds();
-        const auto t0 = std::chrono::steady_clock::now();
-        if (WaitForConfirmation(b.Rack, cmdSearchStations, payload, 1, true) !=
-            TConfirmation::NotAnswered)
-            state.SkipWithError("the wait was answered");
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        cpu += ProcessCpuSeconds() - cpu0;
-    }
-    state.counters["cpu_over_wall_percent"] = 100.0 * cpu / wall;
-    SetConfirmationTimeoutMs(0);
+    MeasureUnansweredWaits(state, b.Rack);
 }
 
 // The same wait as the operator sees it: the program's style and style
@@ -134,21 +140,7 @@ void BM_UnansweredWaitWindowsShownCpuShare(benchmark::State& state)
     Form_StationData->show();
     if (!QTest::qWaitForWindowExposed(Form_StationData))
         state.SkipWithError("the station-data window was never shown");
-    SetConfirmationTimeoutMs(UnansweredWaitMs);
-    const QByteArray payload = EncodeStationNumbers({3});
-    double cpu = 0;
-    double wall = 0;
-    for (auto _ : state) {
-        const double cpu0 = ProcessCpuSeconds();
-        const auto t0 = std::chrono::steady_clock::now();
-        if (WaitForConfirmation(b.Rack, cmdSearchStations, payload, 1, true) !=
-            TConfirmation::NotAnswered)
-            state.SkipWithError("the wait was answered");
-        wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        cpu += ProcessCpuSeconds() - cpu0;
-    }
-    state.counters["cpu_over_wall_percent"] = 100.0 * cpu / wall;
-    SetConfirmationTimeoutMs(0);
+    MeasureUnansweredWaits(state, b.Rack);
 }
 
 void BM_ReplyToReturn(benchmark::State& state)

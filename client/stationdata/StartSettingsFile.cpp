@@ -16,7 +16,6 @@
 #include <QSpinBox>
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -69,9 +68,9 @@ void SetCheck(QCheckBox* box, const std::optional<bool>& checked,
 void SetBoth(TDateTimePicker* time, TDateTimePicker* date, const std::optional<double>& value)
 {
     // A value that either picker refuses is kept from both: a date picker
-    // ends earlier than a time picker, and the two must show one value.
-    if (!value || !std::isfinite(*value) || time->Clamped(*value) != *value ||
-        date->Clamped(*value) != *value)
+    // ends earlier than a time picker, and the two must show one value (a NaN
+    // never equals its clamped self).
+    if (!value || time->Clamped(*value) != *value || date->Clamped(*value) != *value)
         return;
     time->SetDateTime(*value);
     date->SetDateTime(*value);

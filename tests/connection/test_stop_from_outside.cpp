@@ -44,6 +44,22 @@ constexpr int RunsPerState = 3;
 constexpr int StartSettingsWithChannelsBytes = 172;
 
 // The production boxes, recorded: what opens after the stop is a fault.
+// A stop that does not end the loop must not hang the suite: past the bound
+// the test fails, every dialog is cancelled and the loop is ended.
+void ArmWatchdog(QTimer& watchdog, QObject& scope)
+{
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, &scope, [] {
+        ADD_FAILURE() << "the program did not end by itself";
+        CurrentAccessLevel = lvlNone;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<QDialog*>(w))
+                d->reject();
+        QCoreApplication::exit(2);
+    });
+    watchdog.start(SetUpBoundMs * 3);
+}
+
 class RecordedRealPrompts : public IPrompts {
 public:
     RecordedRealPrompts() { previous_ = SetPrompts(this); }
@@ -252,18 +268,8 @@ protected:
             QCoreApplication::processEvents();
         });
         poll.start(20);
-        // A stop that does not end the loop must not hang the suite.
         QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, &scope, [] {
-            ADD_FAILURE() << "the program did not end by itself";
-            CurrentAccessLevel = lvlNone;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<QDialog*>(w))
-                    d->reject();
-            QCoreApplication::exit(2);
-        });
-        watchdog.start(SetUpBoundMs * 3);
+        ArmWatchdog(watchdog, scope);
 
         const int code = RunClientLoop({QStringLiteral("Oslan Client")});
         const qint64 elapsed = sinceStop.isValid() ? sinceStop.elapsed() : -1;
@@ -364,14 +370,7 @@ TEST_F(StopFromOutside, AtTheDemoStartErrorBoxTheProgramEnds)
         });
         poll.start(20);
         QTimer watchdog;
-        watchdog.setSingleShot(true);
-        QObject::connect(&watchdog, &QTimer::timeout, &scope, [] {
-            ADD_FAILURE() << "the program did not end by itself";
-            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                d->reject();
-            QCoreApplication::exit(2);
-        });
-        watchdog.start(SetUpBoundMs * 3);
+        ArmWatchdog(watchdog, scope);
 
         const int code = RunClientLoop({QStringLiteral("Oslan Client")});
         const qint64 elapsed = sinceStop.isValid() ? sinceStop.elapsed() : -1;

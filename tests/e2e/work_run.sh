@@ -24,15 +24,8 @@ work=$(mktemp -d)
 # The ids of the processes this run started (the client, and the demo server
 # that the client started) go to $work/pids; at the end each one still running
 # a program of $work is killed, and nothing else is.
-end_started() {
-  [ -f "$work/pids" ] || return 0
-  local pid
-  while read -r pid; do
-    case "$(readlink "/proc/$pid/exe" 2>/dev/null)" in
-      "$work"/*) kill -KILL "$pid" 2>/dev/null || true ;;
-    esac
-  done < "$work/pids"
-}
+e2e=$(cd "$(dirname "$0")" && pwd)
+source "$e2e/processes.sh"
 trap 'end_started; rm -rf "$work"' EXIT
 cp "$build/Oslan Client" "$work/"
 mkdir "$work/DemoServer"
@@ -40,7 +33,7 @@ cp "$build/DemoServer/Oslan DemoServer" "$work/DemoServer/"
 # One operator, password in plain text (stored hashed at the next save).
 printf '\xef\xbb\xbfoperator|e2e-pass/1\r\n' > "$work/users.dat"
 
-export work out
+export work out e2e
 xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   set -euo pipefail
   unset QT_QPA_PLATFORM
@@ -48,24 +41,7 @@ xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
   "$work/Oslan Client" >"$out/work-client.log" 2>&1 &
   client=$!
   echo "$client" >> "$work/pids"
-  # A process of this run until it ends; a zombie has no program any more.
-  running() {
-    case "$(readlink "/proc/$1/exe" 2>/dev/null)" in
-      "$work"/*) return 0 ;;
-    esac
-    return 1
-  }
-  # The client starts the demo server while it makes its windows.
-  demo_started() {
-    local id
-    for _ in $(seq 1 40); do
-      id=$(pgrep -P "$client" || true)
-      [ -n "$id" ] && { echo "$id" >> "$work/pids"; echo "$id"; return 0; }
-      sleep 0.25
-    done
-    echo "FAIL: the client started no demo server" >&2
-    exit 1
-  }
+  source "$e2e/processes.sh"
 
   mapped() {
     local id
