@@ -37,9 +37,10 @@ size_t FixedPayloadSize(uint32_t code)
 
 TClientThread::TClientThread(TStationTable& table, TTableLock& tableLock,
                              std::shared_ptr<IDemoClock> clock,
-                             std::shared_ptr<IRandomSource> random, std::string stationFile)
+                             std::shared_ptr<IRandomSource> random, std::string stationFile,
+                             TServing serving)
     : StationTable(table), TableLock(tableLock), Clock(std::move(clock)), Random(std::move(random)),
-      StationFile(std::move(stationFile))
+      StationFile(std::move(stationFile)), Serving(serving)
 {
 }
 
@@ -61,7 +62,7 @@ void TClientThread::Connect(const TPeerRef& peer)
     if (superseded)
         superseded->Shutdown();
     RxChanged.notify_all();
-    if (!Worker.joinable())
+    if (Serving == TServing::OwnWorker && !Worker.joinable())
         Worker = std::thread([this] { Execute(); });
 }
 
@@ -124,7 +125,7 @@ void TClientThread::DropPeerLocked()
 void TClientThread::Execute()
 {
     TRequest request;
-    while (TakeFrame(request)) {
+    while (TakeFrame(request, true)) {
         DispatchCommand(request);
         request = TRequest();
     }
@@ -132,7 +133,16 @@ void TClientThread::Execute()
     DropPeerLocked();
 }
 
-bool TClientThread::TakeFrame(TRequest& request)
+bool TClientThread::ServeOne()
+{
+    TRequest request;
+    if (Serving != TServing::Caller || !TakeFrame(request, false))
+        return false;
+    DispatchCommand(request);
+    return true;
+}
+
+bool TClientThread::TakeFrame(TRequest& request, bool wait)
 {
     std::unique_lock lock(RxLock);
     for (;;) {
@@ -152,6 +162,8 @@ bool TClientThread::TakeFrame(TRequest& request)
                 continue;
             }
         }
+        if (!wait)
+            return false;
         RxChanged.wait(lock);
     }
 }

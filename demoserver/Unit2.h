@@ -48,13 +48,19 @@ struct TRequest {
 // Bytes of a command's payload that its handler needs before it can act.
 size_t FixedPayloadSize(uint32_t code);
 
+// Where the commands are carried out: on the engine's own worker, which the
+// first connect starts, or in the thread that calls ServeOne(), for a caller
+// that wants every reply sent before it goes on.
+enum class TServing { OwnWorker, Caller };
+
 class TClientThread {
 public:
     // stationFile: what every file-data request is answered with; a relative
     // path is taken from the working folder at each request.
     TClientThread(TStationTable& table, TTableLock& tableLock, std::shared_ptr<IDemoClock> clock,
                   std::shared_ptr<IRandomSource> random,
-                  std::string stationFile = DefaultStationFile());
+                  std::string stationFile = DefaultStationFile(),
+                  TServing serving = TServing::OwnWorker);
     ~TClientThread();
     TClientThread(const TClientThread&) = delete;
     TClientThread& operator=(const TClientThread&) = delete;
@@ -69,6 +75,10 @@ public:
     void AppendReceived(const TPeerRef& from, const uint8_t* bytes, size_t count);
     // Ends the worker, a delay under way included, and waits for it.
     void Stop();
+    // TServing::Caller only: takes the next whole frame received and carries
+    // it out in the calling thread, replies included. False when no whole
+    // frame is waiting or the engine was stopped.
+    bool ServeOne();
 
     size_t BufferedBytes();
 
@@ -78,7 +88,9 @@ public:
 
 private:
     void Execute();
-    bool TakeFrame(TRequest& request);
+    // wait: until a frame comes or the engine stops; otherwise false at once
+    // when no whole frame is there.
+    bool TakeFrame(TRequest& request, bool wait);
     void DropPeerLocked();
 
     void DispatchCommand(const TRequest& request);
@@ -115,6 +127,7 @@ private:
     std::shared_ptr<IDemoClock> Clock;
     std::shared_ptr<IRandomSource> Random; // the worker's own sequence
     const std::string StationFile;
+    const TServing Serving;
 
     // Guarded by RxLock.
     std::condition_variable_any RxChanged;

@@ -2,11 +2,15 @@
 // are answered, after which delay, in which order, and what a broken or
 // vanished client does to the server.
 #include "DemoTestSupport.h"
+#include "PeerConnection.h"
+#include "Unit2.h"
 
 #include <QElapsedTimer>
 #include <QTest>
 
 #include <atomic>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 
@@ -336,4 +340,42 @@ TEST(DemoServerStop, ClosingTheWindowCutsADelayShort)
     EXPECT_LT(timer.elapsed(), 1000) << "the 4 s delay ran to its end";
     EXPECT_TRUE(client.WaitClosedByServer());
     EXPECT_EQ(client.BytesReceived(), 0u);
+}
+
+// An engine made to serve in its caller runs each whole frame, replies sent,
+// before ServeOne returns, and nothing before it is called.
+TEST(DemoEngineInCaller, EachWholeFrameIsAnsweredBeforeServeOneReturns)
+{
+    int fds[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds), 0);
+    auto peer = std::make_shared<TPeerConnection>(fds[0]);
+    TStationTable table;
+    TTableLock tableLock;
+    TClientThread engine(table, tableLock, std::make_shared<TFakeClock>(),
+                         std::make_shared<TScriptedRandom>(), DefaultStationFile(),
+                         TServing::Caller);
+    engine.Connect(peer);
+    const QByteArray frames = AccessRequest(1) + AccessRequest(0);
+    const auto* bytes = reinterpret_cast<const uint8_t*>(frames.constData());
+    engine.AppendReceived(peer, bytes, 5);
+    EXPECT_FALSE(engine.ServeOne()) << "a frame cut short";
+    engine.AppendReceived(peer, bytes + 5, static_cast<size_t>(frames.size()) - 5);
+
+    const auto reply = [&] {
+        char buf[64];
+        const ssize_t n = ::recv(fds[1], buf, sizeof buf, MSG_DONTWAIT);
+        return n > 0 ? QByteArray(buf, n) : QByteArray();
+    };
+    EXPECT_TRUE(reply().isEmpty()) << "answered before it was served";
+    for (const int32_t level : {1, 0}) {
+        ASSERT_TRUE(engine.ServeOne());
+        const QByteArray r = reply();
+        ASSERT_EQ(r.size(), static_cast<qsizetype>(FrameHeaderSize + 4));
+        EXPECT_EQ(r.mid(FrameHeaderSize), I32Bytes(level));
+    }
+    EXPECT_FALSE(engine.ServeOne());
+    engine.Stop();
+    char end;
+    EXPECT_EQ(::recv(fds[1], &end, 1, MSG_DONTWAIT), 0) << "the connection is shut down";
+    ::close(fds[1]);
 }

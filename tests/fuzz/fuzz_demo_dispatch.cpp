@@ -1,5 +1,6 @@
-// The demo engine's worker fed with any bytes from its clients, cut anywhere,
-// across takeovers and closes. Its delays run on a clock that never waits.
+// The demo engine fed with any bytes from its clients, cut anywhere, across
+// takeovers and closes. It serves in this thread, so a run is the same every
+// time, and its delays run on a clock that never waits.
 // Every reply a client receives must be a whole, well-formed reply to a
 // command that client sent, in the order sent (a start's notice just before
 // its states, a file answer's blocks in a row); bytes of a superseded client
@@ -12,8 +13,8 @@
 //   1                  a new client takes over
 //   2                  the current client closes and a new one connects
 //   3                  the bytes arrive from the client superseded last
-// A takeover or a close waits until the worker has served every whole frame
-// before it, so a run does not depend on how the threads were scheduled.
+// A takeover or a close comes after the engine served every whole frame
+// before it.
 #include "ByteOrder.h"
 #include "DemoClock.h"
 #include "DemoOperations.h"
@@ -27,29 +28,19 @@
 #include "Simulation.h"
 #include "Unit2.h"
 
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <dirent.h>
-#include <fcntl.h>
-#include <mutex>
-#include <condition_variable>
 #include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <optional>
 #include <string>
-#include <poll.h>
 #include <sys/socket.h>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
 namespace {
-
-constexpr auto WaitBound = std::chrono::seconds(10);
 
 [[noreturn]] void Fail(const char* what)
 {
@@ -63,7 +54,7 @@ void Check(bool ok, const char* what)
         Fail(what);
 }
 
-// Time moves by exactly what the worker waits for, at once.
+// Time moves by exactly what the engine waits for, at once.
 class InstantClock final : public IDemoClock {
 public:
     int64_t LocalUnixSeconds() const override
@@ -79,115 +70,18 @@ public:
     void Interrupt() override { interrupted_ = true; }
 
 private:
-    std::atomic<uint64_t> elapsedMs_{0};
-    std::atomic<bool> interrupted_{false};
+    uint64_t elapsedMs_ = 0;
+    bool interrupted_ = false;
 };
 
-// Reads the clients' ends of their socket pairs, all of them on one thread
-// that lives as long as the process: a thread made and joined per client
-// costs more than the rest of an input. Until the engine closes a client's
-// end, what arrives is appended to that client's buffer; the buffer is the
-// caller's again once Wait() returned.
-class Drain {
-public:
-    Drain()
-    {
-        if (::pipe2(wake_, O_CLOEXEC | O_NONBLOCK) != 0)
-            Fail("pipe2");
-        std::thread([this] { Run(); }).detach();
-    }
-
-    void Add(int fd, std::vector<uint8_t>* into)
-    {
-        {
-            std::lock_guard lock(mutex_);
-            open_.push_back({fd, into});
-        }
-        Wake();
-    }
-
-    // Until the engine closed fd and everything it sent before is read.
-    void Wait(int fd)
-    {
-        std::unique_lock lock(mutex_);
-        if (!closed_.wait_for(lock, WaitBound, [&] { return !Open(fd); }))
-            Fail("the engine never closed a client");
-    }
-
-private:
-    struct Entry {
-        int Fd;
-        std::vector<uint8_t>* Into;
-    };
-
-    bool Open(int fd) const
-    {
-        return std::any_of(open_.begin(), open_.end(), [fd](const Entry& e) { return e.Fd == fd; });
-    }
-
-    void Wake()
-    {
-        const char one = 1;
-        [[maybe_unused]] const ssize_t n = ::write(wake_[1], &one, 1);
-    }
-
-    void Run()
-    {
-        std::vector<pollfd> polled;
-        std::vector<Entry> entries;
-        uint8_t buf[65536];
-        for (;;) {
-            {
-                std::lock_guard lock(mutex_);
-                entries = open_;
-            }
-            polled.assign(1, pollfd{wake_[0], POLLIN, 0});
-            for (const Entry& e : entries)
-                polled.push_back(pollfd{e.Fd, POLLIN, 0});
-            if (::poll(polled.data(), polled.size(), -1) < 0)
-                continue;
-            if (polled[0].revents) {
-                char drained[64];
-                while (::read(wake_[0], drained, sizeof drained) > 0) {
-                }
-            }
-            for (size_t k = 0; k < entries.size(); ++k) {
-                if (!polled[k + 1].revents)
-                    continue;
-                const ssize_t n = ::recv(entries[k].Fd, buf, sizeof buf, MSG_DONTWAIT);
-                if (n > 0) {
-                    entries[k].Into->insert(entries[k].Into->end(), buf, buf + n);
-                    continue;
-                }
-                if (n < 0 && (errno == EAGAIN || errno == EINTR))
-                    continue;
-                std::lock_guard lock(mutex_);
-                open_.erase(std::find_if(open_.begin(), open_.end(),
-                                         [&](const Entry& e) { return e.Fd == entries[k].Fd; }));
-                closed_.notify_all();
-            }
-        }
-    }
-
-    int wake_[2];
-    std::mutex mutex_;
-    std::condition_variable closed_;
-    std::vector<Entry> open_;
-};
-
-Drain& Drainer()
-{
-    // Never destroyed: libFuzzer ends the process with exit() while it runs.
-    static Drain* drain = new Drain;
-    return *drain;
-}
-
-// One client: the engine's end of a socket pair as a peer, the other end read
-// by the drain until the engine closes it.
+// One client: the engine's end of a socket pair as a peer; the other end is
+// read after every command the engine carried out, and once more after the
+// engine closed it.
 struct Client {
     TPeerRef Peer;
     int Own = -1;
     std::vector<uint8_t> Received;
+    bool Closed = false; // the engine's end is shut down and all it sent read
     // What the engine's assembler saw from this client, mirrored.
     FrameAssembler Mirror{FrameDirection::ToCluster, MaxCommandPayload};
     std::vector<uint32_t> Taken;
@@ -198,18 +92,29 @@ struct Client {
         int fds[2];
         if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) != 0)
             Fail("socketpair");
-        // Room for every reply of a run: a full buffer would drop the client,
-        // and whether it fills depends on the scheduler.
-        const int bytes = 8 << 20;
+        // Room for the replies to one command, a file answer's blocks
+        // included: a full buffer would drop the client.
+        const int bytes = 1 << 20;
         ::setsockopt(fds[0], SOL_SOCKET, SO_SNDBUFFORCE, &bytes, sizeof bytes);
         Peer = std::make_shared<TPeerConnection>(fds[0]);
         Own = fds[1];
-        Drainer().Add(Own, &Received);
     }
     ~Client() { ::close(Own); }
 
-    // Everything the engine sent this client, once it closed the connection.
-    void WaitForClose() { Drainer().Wait(Own); }
+    // What the engine sent since the last call; notes when it closed.
+    void Collect()
+    {
+        uint8_t buf[65536];
+        while (!Closed) {
+            const ssize_t n = ::recv(Own, buf, sizeof buf, MSG_DONTWAIT);
+            if (n > 0)
+                Received.insert(Received.end(), buf, buf + n);
+            else if (n == 0 || (errno != EAGAIN && errno != EINTR))
+                Closed = true;
+            else if (errno == EAGAIN)
+                return;
+        }
+    }
 
     void Mirrored(const uint8_t* bytes, size_t n)
     {
@@ -242,22 +147,22 @@ struct Reader {
     }
 };
 
+// Carries out every whole frame received, reading the replies of each before
+// the next, as a client that keeps up with the engine would.
+void Serve(TClientThread& engine, Client& c)
+{
+    while (engine.ServeOne())
+        c.Collect();
+}
+
+// The bytes, cut into pieces, then served: where a stream was cut changes
+// nothing of the frames it holds.
 void Send(TClientThread& engine, Client& c, const uint8_t* bytes, size_t n, size_t piece)
 {
     for (size_t off = 0; off < n; off += piece)
         engine.AppendReceived(c.Peer, bytes + off, std::min(piece, n - off));
-    // The frames of a stream do not depend on where it was cut.
     c.Mirrored(bytes, n);
-}
-
-void WaitUntilAllTaken(TClientThread& engine)
-{
-    const auto deadline = std::chrono::steady_clock::now() + WaitBound;
-    while (engine.BufferedBytes() != 0) {
-        if (std::chrono::steady_clock::now() > deadline)
-            Fail("the worker stopped taking frames");
-        std::this_thread::yield();
-    }
+    Serve(engine, c);
 }
 
 // Zeros that end the frame the client left open: the rest of its header, the
@@ -268,20 +173,29 @@ size_t ZerosToEndOfFrame(const FrameAssembler& mirror)
     const size_t held = mirror.Buffered();
     if (held > 0 && held < FrameHeaderSize)
         return FrameHeaderSize - held;
-    FrameAssembler probe = mirror;
     static const std::vector<uint8_t> zeros(FrameHeaderSize + MaxCommandPayload, 0);
-    probe.Append(zeros.data(), zeros.size());
-    if (held == 0) // skipping: what the skip left of the zeros is buffered
-        return zeros.size() - probe.Buffered();
-    FrameView f;
-    if (probe.Next(f) != FrameAssembler::Result::Frame)
-        Fail("a whole header that no payload completes");
-    return FrameHeaderSize + f.Size - held;
+    // Fed in growing pieces: most frames end long before the largest payload.
+    FrameAssembler probe = mirror;
+    size_t fed = 0;
+    for (size_t piece = FrameHeaderSize; fed < zeros.size(); piece *= 2) {
+        piece = std::min(piece, zeros.size() - fed);
+        probe.Append(zeros.data(), piece);
+        fed += piece;
+        if (held == 0) { // skipping: what the skip left of the zeros is buffered
+            if (probe.Buffered() > 0 || probe.Idle())
+                return fed - probe.Buffered();
+            continue;
+        }
+        FrameView f;
+        if (probe.Next(f) == FrameAssembler::Result::Frame)
+            return FrameHeaderSize + f.Size - held;
+    }
+    Fail("a frame that no payload completes");
 }
 
 // Completes whatever frame the client left open with zeros, which make
-// frames of no command, then sends a command; once the worker took that one,
-// it has served every frame before it.
+// frames of no command, then sends a command and serves them all: every frame
+// the client sent is carried out before a takeover or a close.
 void Settle(TClientThread& engine, Client& c)
 {
     std::vector<uint8_t> pad;
@@ -295,7 +209,8 @@ void Settle(TClientThread& engine, Client& c)
     const QByteArray access = EncodeCommandFrame(cmdRequestAccess, QByteArray(4, '\0'));
     Send(engine, c, reinterpret_cast<const uint8_t*>(access.constData()),
          static_cast<size_t>(access.size()), static_cast<size_t>(access.size()));
-    WaitUntilAllTaken(engine);
+    if (engine.BufferedBytes() != 0)
+        Fail("a whole frame left untaken");
 }
 
 bool IsStartCode(uint32_t code)
@@ -438,7 +353,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 1)
         return 0;
-    Drainer(); // its descriptors are there before the count and stay
     const int descriptors = OpenDescriptors();
     Reader in{data, size};
 
@@ -452,7 +366,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     std::vector<std::unique_ptr<Client>> clients;
     {
         TClientThread engine(table, tableLock, std::make_shared<InstantClock>(),
-                             MakeRandGenerator(), StationFile());
+                             MakeRandGenerator(), StationFile(), TServing::Caller);
         clients.push_back(std::make_unique<Client>());
         engine.Connect(clients.back()->Peer);
         Client* superseded = nullptr;
@@ -497,7 +411,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     for (auto& c : clients) {
-        c->WaitForClose();
+        c->Collect();
+        Check(c->Closed, "the engine never closed a client");
         CheckReplies(*c, stations);
         c->Peer.reset();
     }
