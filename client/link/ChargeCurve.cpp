@@ -16,7 +16,8 @@ QString ChargeFileName(const QString& folderSetting, int32_t stationNumber)
 bool AppendChargePoint(const QString& fileName, const TChargePoint& point)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadWrite))
+    // One record at a time: a write buffer would only be allocated and copied.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
         return false;
     const qint64 size = file.size();
     const qint64 at = size - size % static_cast<qint64>(ChargePointSize);

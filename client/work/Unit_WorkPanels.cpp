@@ -578,8 +578,12 @@ void UpdateSelectionSummary()
         QToolButton* b = bar->Button(cbCommands, k);
         if (!b || TCategoryButtons::ImageIndex(b) == -1)
             continue;
-        bar->SetImageIndex(b, count > 0 ? ToolImageCommandFirst + k - 1
-                                        : ToolImageCommandGreyFirst + k - 1);
+        // Set only on a change: this runs on every reply and every tick of a
+        // box, and each new picture repaints the button.
+        const int image =
+            count > 0 ? ToolImageCommandFirst + k - 1 : ToolImageCommandGreyFirst + k - 1;
+        if (TCategoryButtons::ImageIndex(b) != image)
+            bar->SetImageIndex(b, image);
     }
 }
 
