@@ -26,6 +26,7 @@
 #include "Unit_protocol.h"
 #include "WorkEntryPoints.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
@@ -41,7 +42,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 #include <unordered_set>
 
 namespace {
@@ -107,6 +111,35 @@ private:
     mutable std::map<std::pair<StandardPixmap, Qt::LayoutDirection>, QIcon> icons_;
 };
 
+// Places no text: the log's lines go into its document as always, but laying
+// each one out costs more than the rest of a reply.
+class UnplacedLayout : public QAbstractTextDocumentLayout {
+public:
+    using QAbstractTextDocumentLayout::QAbstractTextDocumentLayout;
+    void draw(QPainter*, const PaintContext&) override {}
+    int hitTest(const QPointF&, Qt::HitTestAccuracy) const override { return -1; }
+    int pageCount() const override { return 1; }
+    QSizeF documentSize() const override { return {}; }
+    QRectF frameBoundingRect(QTextFrame*) const override { return {}; }
+    QRectF blockBoundingRect(const QTextBlock&) const override { return {}; }
+
+protected:
+    void documentChanged(int, int, int) override {}
+};
+
+// Removes the files of a folder; nothing when it does not exist.
+void EmptyFolder(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    DIR* dir = ::opendir(name.constData());
+    if (!dir)
+        return;
+    while (const dirent* e = ::readdir(dir))
+        if (e->d_type != DT_DIR)
+            ::unlinkat(::dirfd(dir), e->d_name, 0);
+    ::closedir(dir);
+}
+
 QTemporaryDir* Scratch = nullptr;
 SilentPrompts* Silent = nullptr;
 qsizetype BaseWindows = 0;
@@ -137,6 +170,12 @@ void CheckModel(int rackIndex)
     }
     Check(r->RackPanel || r->Stations.empty(), "stations without a panel");
     Check(r->ReplyStatus >= rsWaiting && r->ReplyStatus <= rsRefused, "unknown reply status");
+}
+
+// Once an input: a station widget of the model off its panel shows after the
+// step that put it there, and one the model lost stays a window until here.
+void CheckNoStationWindows()
+{
     for (QWidget* w : QApplication::topLevelWidgets()) {
         Check(!qobject_cast<Clicked_Animate::TAnimate*>(w), "station picture as a window");
         Check(!qobject_cast<QCheckBox*>(w), "check box as a window");
@@ -189,6 +228,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     Form_Connection = new TForm_Connection;
     // Shown, so that the log writes its lines and the panels lay out.
     Form_Work->show();
+    QTextDocument* log = Form_Work->m_Msgs->document();
+    log->setDocumentLayout(new UnplacedLayout(log));
     BaseWindows = QApplication::topLevelWidgets().size();
     return 0;
 }
@@ -245,6 +286,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CheckModel(i);
     }
 
+    CheckNoStationWindows();
     ReleaseRack(i);
     RackList.pop_back();
     // Layout and paint requests too: nothing runs the event loop here, and
@@ -253,8 +295,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FlushDeletes();
     Check(QApplication::topLevelWidgets().size() == BaseWindows, "widgets outlived their Cluster");
     Form_Work->m_Msgs->clear();
-    QDir charge(Scratch->filePath(QStringLiteral("Charge")));
-    for (const QString& f : charge.entryList(QDir::Files))
-        charge.remove(f);
+    EmptyFolder(Scratch->filePath(QStringLiteral("Charge")));
     return 0;
 }
