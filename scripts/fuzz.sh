@@ -20,7 +20,10 @@ fi
 cmake --build ${FUZZ_BUILD} -j"$JOBS" --target "${targets[@]}"
 
 export QT_QPA_PLATFORM=offscreen
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+# A quarter of the default quarantine: a use after free within an input is
+# still caught, and freed memory is reused rather than every input paging in
+# fresh memory.
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:quarantine_size_mb=64
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
 for t in "${targets[@]}"; do
