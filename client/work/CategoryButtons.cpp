@@ -166,6 +166,16 @@ int TCategoryButtons::ButtonCount(int category) const
     return static_cast<int>(c.buttons.size());
 }
 
+std::vector<QToolButton*> TCategoryButtons::Buttons(int category) const
+{
+    std::vector<QToolButton*> buttons;
+    if (ButtonCount(category) == 0) // pruned here; 0 for no such category
+        return buttons;
+    for (const QPointer<QToolButton>& b : categories_[static_cast<size_t>(category)].buttons)
+        buttons.push_back(b.data());
+    return buttons;
+}
+
 QToolButton* TCategoryButtons::Button(int category, int position) const
 {
     if (position < 0 || position >= ButtonCount(category))

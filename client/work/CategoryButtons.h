@@ -36,6 +36,8 @@ public:
                            int imageIndex);
     int ButtonCount(int category) const;
     QToolButton* Button(int category, int position) const;
+    // The category's buttons in order, for a loop over all of them.
+    std::vector<QToolButton*> Buttons(int category) const;
     // (category, position) of a button of this bar, (-1, -1) for any other.
     std::pair<int, int> Locate(const QAbstractButton* button) const;
 

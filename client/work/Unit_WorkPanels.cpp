@@ -574,15 +574,18 @@ void UpdateSelectionSummary()
     }
 
     TCategoryButtons* bar = Form_Work->cat_Buttons;
-    for (int k = 1; k <= CommandButtonCount; ++k) {
-        QToolButton* b = bar->Button(cbCommands, k);
-        if (!b || TCategoryButtons::ImageIndex(b) == -1)
+    const std::vector<QToolButton*> commands = bar->Buttons(cbCommands);
+    const int last = std::min(CommandButtonCount, static_cast<int>(commands.size()) - 1);
+    for (int k = 1; k <= last; ++k) {
+        QToolButton* b = commands[static_cast<size_t>(k)];
+        const int shown = TCategoryButtons::ImageIndex(b);
+        if (shown == -1)
             continue;
         // Set only on a change: this runs on every reply and every tick of a
         // box, and each new picture repaints the button.
         const int image =
             count > 0 ? ToolImageCommandFirst + k - 1 : ToolImageCommandGreyFirst + k - 1;
-        if (TCategoryButtons::ImageIndex(b) != image)
+        if (shown != image)
             bar->SetImageIndex(b, image);
     }
 }
