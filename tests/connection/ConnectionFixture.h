@@ -46,6 +46,16 @@ inline TStationState MakeState(int32_t number, uint8_t generatorState = 0)
     return s;
 }
 
+// The settings window's network table: row 1 the client, row k + 2 Cluster k.
+inline void SetNetworkCell(int row, int column, const QString& text)
+{
+    QTableWidget* grid = Form_Settings->sg_NetworkSettings;
+    const QSignalBlocker block(grid);
+    if (!grid->item(row, column))
+        grid->setItem(row, column, new QTableWidgetItem);
+    grid->item(row, column)->setText(text);
+}
+
 class ConnectionTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -126,15 +136,6 @@ protected:
         return stations;
     }
 
-    // The network table: row 1 the client, row k + 2 Cluster k.
-    static void SetNetworkCell(int row, int column, const QString& text)
-    {
-        QTableWidget* grid = Form_Settings->sg_NetworkSettings;
-        const QSignalBlocker block(grid);
-        if (!grid->item(row, column))
-            grid->setItem(row, column, new QTableWidgetItem);
-        grid->item(row, column)->setText(text);
-    }
     static void SetClusterCount(int n) { Form_Settings->se_Servers->setValue(n); }
     static void PointClusterAt(int k, const FakeCluster& fake)
     {

@@ -44,10 +44,18 @@ constexpr int RunsPerState = 3;
 constexpr int StartSettingsWithChannelsBytes = 172;
 
 // The production boxes, recorded: what opens after the stop is a fault.
-// A stop that does not end the loop must not hang the suite: past the bound
-// the test fails, every dialog is cancelled and the loop is ended.
-void ArmWatchdog(QTimer& watchdog, QObject& scope)
+// How the client's loop ended and how long after sinceStop started (-1 when
+// it never did). A stop that does not end the loop must not hang the suite:
+// past the bound the test fails, every dialog is cancelled and the loop is
+// ended. poll, the test's own timer, is stopped with the loop.
+struct TLoopEnd {
+    int Code;
+    qint64 ElapsedMs;
+};
+
+TLoopEnd RunClientWatched(QObject& scope, QTimer& poll, const QElapsedTimer& sinceStop)
 {
+    QTimer watchdog;
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout, &scope, [] {
         ADD_FAILURE() << "the program did not end by itself";
@@ -58,6 +66,10 @@ void ArmWatchdog(QTimer& watchdog, QObject& scope)
         QCoreApplication::exit(2);
     });
     watchdog.start(SetUpBoundMs * 3);
+    const int code = RunClientLoop({QStringLiteral("Oslan Client")});
+    const qint64 elapsed = sinceStop.isValid() ? sinceStop.elapsed() : -1;
+    poll.stop();
+    return {code, elapsed};
 }
 
 class RecordedRealPrompts : public IPrompts {
@@ -268,13 +280,7 @@ protected:
             QCoreApplication::processEvents();
         });
         poll.start(20);
-        QTimer watchdog;
-        ArmWatchdog(watchdog, scope);
-
-        const int code = RunClientLoop({QStringLiteral("Oslan Client")});
-        const qint64 elapsed = sinceStop.isValid() ? sinceStop.elapsed() : -1;
-        poll.stop();
-        watchdog.stop();
+        const auto [code, elapsed] = RunClientWatched(scope, poll, sinceStop);
 
         ASSERT_FALSE(setUpFailed) << "the work with the Cluster did not come about";
         ASSERT_GE(elapsed, 0) << "the state was never reached";
@@ -291,15 +297,6 @@ protected:
         EXPECT_TRUE(QFile::exists(run.ServerMarker("stopped"))) << "the demo server is stopped";
         state.Check();
         FreeClientWindows();
-    }
-
-    static void SetNetworkCell(int row, int column, const QString& text)
-    {
-        QTableWidget* grid = Form_Settings->sg_NetworkSettings;
-        const QSignalBlocker block(grid);
-        if (!grid->item(row, column))
-            grid->setItem(row, column, new QTableWidgetItem);
-        grid->item(row, column)->setText(text);
     }
 
     static void WriteFileBytes(const QString& path, const QByteArray& bytes)
@@ -369,13 +366,7 @@ TEST_F(StopFromOutside, AtTheDemoStartErrorBoxTheProgramEnds)
             ASSERT_EQ(::raise(SIGTERM), 0);
         });
         poll.start(20);
-        QTimer watchdog;
-        ArmWatchdog(watchdog, scope);
-
-        const int code = RunClientLoop({QStringLiteral("Oslan Client")});
-        const qint64 elapsed = sinceStop.isValid() ? sinceStop.elapsed() : -1;
-        poll.stop();
-        watchdog.stop();
+        const auto [code, elapsed] = RunClientWatched(scope, poll, sinceStop);
 
         ASSERT_TRUE(boxSeen);
         EXPECT_FALSE(loginMadeWhileOpen) << "the box opens inside the start window's making";

@@ -107,12 +107,15 @@ struct Client {
         uint8_t buf[65536];
         while (!Closed) {
             const ssize_t n = ::recv(Own, buf, sizeof buf, MSG_DONTWAIT);
-            if (n > 0)
+            if (n > 0) {
                 Received.insert(Received.end(), buf, buf + n);
-            else if (n == 0 || (errno != EAGAIN && errno != EINTR))
-                Closed = true;
-            else if (errno == EAGAIN)
+                continue;
+            }
+            if (n < 0 && errno == EAGAIN)
                 return;
+            if (n < 0 && errno == EINTR)
+                continue;
+            Closed = true;
         }
     }
 
