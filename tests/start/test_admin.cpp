@@ -11,13 +11,16 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -523,6 +526,99 @@ TEST(AdminWindow, AMissingUsersFileClosesTheWindowAfterE001)
     EXPECT_TRUE(QTest::qWaitFor([&] { return s.form->isHidden(); }, 2000));
     EXPECT_EQ(s.records, QStringList{Q("e001")});
     EXPECT_TRUE(Users.empty());
+}
+
+// The accounts ./run.sh gives a fresh build, written and printed by its own
+// script: each level changes the way the window's rules allow, with no
+// refusal, and the saved file keeps the change with every password hashed.
+TEST(AdminWindow, TheFirstRunAccountsHaveLevelsTheWindowCanChange)
+{
+    AdminSession s;
+    QProcess script;
+    script.start(QStringLiteral("bash"), {QStringLiteral(OSLAN_DEMO_USERS_SCRIPT), s.FileName()});
+    ASSERT_TRUE(script.waitForFinished(10000));
+    ASSERT_EQ(script.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(script.exitCode(), 0) << script.readAllStandardError().toStdString();
+    EXPECT_EQ(QFile::permissions(s.FileName()) &
+                  ~(QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser),
+              QFile::Permissions{})
+        << "plain passwords: nobody else may read the file";
+
+    // What the console shows: one "login … password …" per account.
+    std::map<std::string, QString> printed;
+    const QString output = QString::fromUtf8(script.readAllStandardOutput());
+    static const QRegularExpression account(QStringLiteral("login (\\S+)\\s+password (\\S+)"));
+    for (auto it = account.globalMatch(output); it.hasNext();) {
+        const auto m = it.next();
+        printed[S(m.captured(1))] = m.captured(2);
+    }
+    ASSERT_EQ(printed.size(), 3u) << S(output);
+
+    // The file's users; every password field is the printed password's,
+    // hashed once the window has saved.
+    const auto fileUsers = [&](bool saved) {
+        UserList users;
+        QStringList lines;
+        EXPECT_TRUE(ReadUsersFile(s.FileName(), lines));
+        for (const QString& line : lines) {
+            const auto user = ParseUserLine(line);
+            EXPECT_TRUE(user.has_value()) << S(line);
+            if (!user)
+                continue;
+            users.emplace_back(S(user->Login), user->Level);
+            EXPECT_TRUE(PasswordAccepted(user->Password, printed[S(user->Login)])) << S(user->Login);
+            EXPECT_EQ(IsPasswordHash(user->Password), saved) << S(user->Login);
+        }
+        return users;
+    };
+    const UserList written = fileUsers(false);
+    ASSERT_TRUE(SameUsers(written, {{"Demo", 1}, {"Admin", 2}, {"Developer", 3}})) << Text(written);
+
+    struct Step {
+        const char* by; // the operator, logged in at that account's level
+        int level;
+        const char* login;
+        int to;
+        UserList after;
+    };
+    const Step steps[] = {
+        {"Admin", lvlAdministrator, "Demo", 2, {{"Demo", 2}, {"Admin", 2}, {"Developer", 3}}},
+        {"Admin", lvlAdministrator, "Demo", 1, {{"Demo", 1}, {"Admin", 2}, {"Developer", 3}}},
+        {"Developer", lvlDeveloper, "Admin", 1, {{"Demo", 1}, {"Admin", 1}, {"Developer", 3}}},
+        {"Developer", lvlDeveloper, "Admin", 2, {{"Demo", 1}, {"Admin", 2}, {"Developer", 3}}},
+        {"Developer", lvlDeveloper, "Demo", 3, {{"Demo", 3}, {"Admin", 2}, {"Developer", 3}}},
+        {"Demo", lvlDeveloper, "Developer", 1, {{"Demo", 3}, {"Admin", 2}, {"Developer", 1}}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.by) + " gives " + step.login + " level " + std::to_string(step.to));
+        s.Open(step.level);
+        int row = -1;
+        for (size_t r = 0; r < Users.size(); ++r)
+            if (S(Users[r].Login) == step.login)
+                row = static_cast<int>(r);
+        ASSERT_GE(row, 0);
+        const int from = Users[static_cast<size_t>(row)].Level;
+        s.Select(row);
+        if (!s.EditsOpen()) {
+            // A user of the operator's own level or above: that user's password first.
+            s.form->Le_Pass->setText(printed[step.login]);
+            QTest::keyClick(s.form->Le_Pass, Qt::Key_Return);
+        }
+        ASSERT_TRUE(s.EditsOpen());
+        s.form->findChild<QRadioButton*>(QStringLiteral("rg_AccessLevel%1").arg(step.to))->click();
+        s.records.clear();
+        const size_t shown = s.prompts.Records().size();
+        s.prompts.ExpectNotice();
+        s.form->b_ApplyEdits->click();
+        ASSERT_EQ(s.prompts.Records().size(), shown + 1);
+        EXPECT_EQ(S(s.prompts.Records()[shown].Text), S(EditDoneNotice.Text)) << "no refusal";
+        EXPECT_EQ(s.records, QStringList{QStringLiteral("w007|%1|%2|%3").arg(Q(step.login)).arg(from).arg(step.to)});
+        s.form->tb_SaveUsers->click();
+        s.form->close();
+
+        const UserList saved = fileUsers(true);
+        EXPECT_TRUE(SameUsers(saved, step.after)) << Text(saved);
+    }
 }
 
 } // namespace
