@@ -570,6 +570,42 @@ TEST_F(StationTable, ExpandAndCollapseActOnEveryPanel)
         EXPECT_TRUE(p->Expanded());
 }
 
+// Between two fills neither the filter controls nor the order of the list
+// change, yet the rows do: the table still follows the stations.
+TEST_F(StationTable, AStationThatFallsIntoAnUncheckedBandLeavesTheTable)
+{
+    const auto charged = [](int32_t number, int32_t level) {
+        return Station(number, [level](TStationState& s) { s.SetChargeLevel(level); });
+    };
+    AddCluster({charged(1, 80), charged(2, 80)});
+    Uncheck(page->clb_FilterCharge, 2);
+    FillStationTable();
+    ASSERT_EQ(Shown(), (std::vector<int>{1, 2}));
+
+    SetState(0, 1, charged(2, 10));
+    FillStationTable();
+    EXPECT_EQ(Shown(), (std::vector<int>{1}));
+    SetState(0, 1, charged(2, 70));
+    FillStationTable();
+    EXPECT_EQ(Shown(), (std::vector<int>{1, 2}));
+}
+
+TEST_F(StationTable, AStationArrivingAsAnotherLeavesTakesItsSortedPlace)
+{
+    // The list 9, 5 becomes 5, 3: the same count and, by number, the same
+    // ranks (the first entry last), but the newcomer belongs first.
+    AddCluster({Station(9), Station(5)});
+    FillStationTable();
+    ASSERT_EQ(Shown(), (std::vector<int>{5, 9}));
+
+    RackList[0]->EraseStation(0);
+    TOslStation newcomer;
+    newcomer.State = Station(3);
+    RackList[0]->AppendStation(std::move(newcomer));
+    FillStationTable();
+    EXPECT_EQ(Shown(), (std::vector<int>{3, 5}));
+}
+
 TEST_F(StationTable, SelectionFollowsItsStationsThroughAReSortingReply)
 {
     AddCluster({Station(1, [](TStationState& s) { s.SetChargeLevel(10); }),
