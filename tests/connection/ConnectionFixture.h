@@ -90,12 +90,12 @@ protected:
         ShowStartWindow = nullptr;
         SetLinkLogObserver({});
         SetLinkArchiveObserver({});
-        delete Form_Connection;
-        delete Form_StationData;
-        delete Form_Mnemo;
-        delete Form_Work;
-        delete Form_Settings;
-        Form_Settings = nullptr;
+        // Each pointer is left empty: a later fixture may free what it finds.
+        FreeWindow(Form_Connection);
+        FreeWindow(Form_StationData);
+        FreeWindow(Form_Mnemo);
+        FreeWindow(Form_Work);
+        FreeWindow(Form_Settings);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         MnemoClusterList.clear();
         MnemoCountdown = MnemoCountdownSeconds;
@@ -103,6 +103,13 @@ protected:
         MnemoMode = 0;
         QDir::setCurrent(oldWorkingFolder);
         SetProgramFolder(QString());
+    }
+
+    template <typename T>
+    static void FreeWindow(T*& window)
+    {
+        delete window;
+        window = nullptr;
     }
 
     // Every Cluster record freed, the last first, as the client's end does.

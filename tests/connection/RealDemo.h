@@ -6,7 +6,6 @@
 #include "WindowPresence.h"
 
 #include <QFileInfo>
-#include <QLockFile>
 #include <QTcpServer>
 #include <QTest>
 
@@ -54,5 +53,5 @@ private:
         return probe.listen(QHostAddress::LocalHost, port);
     }
 
-    QLockFile turn_{DemoPortsLockFile()};
+    TDemoPortsTurn turn_;
 };

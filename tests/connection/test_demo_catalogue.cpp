@@ -1,6 +1,6 @@
 // The station information page of the station-data window against the real
-// demo server at the operator's level: the first station's catalogue of 16
-// files and its error list. A picture of the window is kept in
+// demo server at the operator's level: the catalogue of 16 file slots of the
+// first station that has files, and its error list. A picture of the window is kept in
 // <build>/stationdata/catalogue.png.
 #include "ConnectionFixture.h"
 
@@ -55,9 +55,13 @@ TEST_F(ConnectionTest, TheInformationPageListsADemoStationsSixteenFilesAndItsErr
     // chosen stations, the Cluster and its stations in the pickers.
     Form_Connection->Timer_NotCriticalMsgs->stop();
     Form_Work->setEnabled(false);
+    // The demo draws each station's file count (0 to 15): only stations that
+    // have files are offered, so the one the page lists has some.
     std::vector<int32_t> numbers;
     for (const TOslStation& s : Rack(0).Stations)
-        numbers.push_back(s.State.StationNumber());
+        if (s.State.FileCount() > 0)
+            numbers.push_back(s.State.StationNumber());
+    ASSERT_FALSE(numbers.empty()) << "no demo station has a file";
     std::sort(numbers.begin(), numbers.end());
     QStringList texts;
     for (int32_t n : numbers)

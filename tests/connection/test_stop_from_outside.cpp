@@ -28,7 +28,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -167,10 +166,13 @@ protected:
         // A demo server already running would be neither started nor stopped.
         if (!turn.tryLock(SetUpBoundMs) || WindowPresence::Exists(DemoServerWindowTitle))
             GTEST_SKIP() << "another demo server runs";
+        ran = true;
     }
     void TearDown() override
     {
-        FreeClientWindows();
+        // A skipped test made no window: what the pointers hold is not its own.
+        if (ran)
+            FreeClientWindows();
         QDir::setCurrent(oldWorkingFolder);
         SetProgramFolder(QString());
         Link().SetProgramEnding(false);
@@ -324,7 +326,8 @@ protected:
     }
 
     QString oldWorkingFolder;
-    QLockFile turn{DemoPortsLockFile()};
+    TDemoPortsTurn turn;
+    bool ran = false;
 };
 
 void OpenStartOfRecording()

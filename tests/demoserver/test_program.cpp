@@ -7,7 +7,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -74,7 +73,7 @@ public:
 
 private:
     // Let go of only after the program has ended.
-    QLockFile turn_{DemoPortsLockFile()};
+    TDemoPortsTurn turn_;
 
 public:
     TDemoProcess Demo{Program};

@@ -3,6 +3,7 @@
 // meet the real program. Plain fork and exec rather than QProcess: the
 // sanitizer builds follow fork(), not the clone() that QProcess uses, and
 // lose track of this process's threads after it.
+#include <QLockFile>
 #include <QString>
 
 #include <sys/types.h>
@@ -10,6 +11,14 @@
 // Runs of such tests on one machine take turns for the program's fixed ports
 // through this lock file.
 QString DemoPortsLockFile();
+
+// One run's turn for those ports. A run holds it for minutes; a lock file's
+// default stale time (30 s) would let another run take it meanwhile, so the
+// turn goes stale only when the process holding it has gone.
+class TDemoPortsTurn : public QLockFile {
+public:
+    TDemoPortsTurn() : QLockFile(DemoPortsLockFile()) { setStaleLockTime(0); }
+};
 
 class TDemoProcess {
 public:
