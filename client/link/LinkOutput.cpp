@@ -1,6 +1,5 @@
 #include "LinkOutput.h"
 
-#include "Unit_Work.h"
 #include "Unit_archive.h"
 #include "WorkEntryPoints.h"
 
@@ -15,7 +14,7 @@ void LinkLogLine(const QString& text, bool bold, uint32_t colour)
 {
     if (g_logObserver)
         g_logObserver(text, bold, colour);
-    AddLogLine(Form_Work, text, bold, colour);
+    AddLogLine(WorkWindow(), text, bold, colour);
 }
 
 void LinkArchive(const QString& record)

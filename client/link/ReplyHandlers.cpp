@@ -9,7 +9,6 @@
 #include "Prompts.h"
 #include "Protocol.h"
 #include "ConnectionEntryPoints.h"
-#include "Unit_Work.h"
 #include "Unit_container.h"
 #include "WorkEntryPoints.h"
 
@@ -126,7 +125,7 @@ void OnStationStates(int rackIndex, int32_t length, const uint8_t* payload)
 
     const size_t count = length > 0 ? StationRecordCount(static_cast<size_t>(length)) : 0;
     const bool recordCharge = CurrentAccessLevel >= lvlDeveloper;
-    QMenu* popup = Form_Work ? Form_Work->PopupMenu_Station : nullptr;
+    QMenu* popup = StationPopupMenu();
     bool changed = false;
 
     // A Cluster lists its stations in the same order every time: try the

@@ -2,13 +2,10 @@
 
 #include "AppState.h"
 #include "ClusterSocket.h"
-#include "StationPicture.h"
 #include "ConnectionEntryPoints.h"
 #include "Unit_protocol.h"
-#include "RackPanel.h"
 #include "WorkEntryPoints.h"
 
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QLabel>
@@ -17,14 +14,7 @@
 
 std::vector<std::unique_ptr<TOslRack>> RackList;
 
-namespace {
-
-constexpr int ConnectBoxWidth = 30;
-constexpr int SelectBoxFontSize = 12;
-
-// Objects that may still have events of their own queued are freed through
-// the event loop; without one (program end) at once.
-void FreeObject(QObject* object)
+void FreeQuietly(QObject* object)
 {
     if (!object)
         return;
@@ -35,6 +25,10 @@ void FreeObject(QObject* object)
         delete object;
 }
 
+namespace {
+
+constexpr int ConnectBoxWidth = 30;
+
 void FreeSocket(QPointer<ClusterSocket>& socket)
 {
     if (!socket)
@@ -43,7 +37,7 @@ void FreeSocket(QPointer<ClusterSocket>& socket)
     // the handler must not run on a Cluster that is half released.
     socket->disconnect();
     socket->Close();
-    FreeObject(socket);
+    FreeQuietly(socket);
     socket = nullptr;
 }
 
@@ -100,13 +94,11 @@ TOslRack::~TOslRack()
 {
     FreeSocket(TimeSocket);
     FreeSocket(ControlSocket);
-    for (TOslStation& s : Stations) {
-        FreeObject(s.SelectBox);
-        FreeObject(s.Picture);
-    }
-    FreeObject(CategoryButton);
-    FreeObject(RackPanel);
-    FreeObject(ConnectBox);
+    for (TOslStation& s : Stations)
+        FreeStationTile(s);
+    FreeQuietly(CategoryButton);
+    FreeQuietly(RackPanel);
+    FreeQuietly(ConnectBox);
 }
 
 void TOslRack::RebuildStationIndex()
@@ -177,7 +169,7 @@ void ReleaseRack(int rackIndex)
     DestroyRackPanel(rackIndex);
     if (r->ConnectBox) {
         r->ConnectBox->hide();
-        FreeObject(r->ConnectBox);
+        FreeQuietly(r->ConnectBox);
         r->ConnectBox = nullptr;
     }
 }
@@ -192,40 +184,7 @@ TOslStation MakeStation(int rackIndex, const uint8_t* record, QMenu* popup)
     if (!panel)
         return s; // never parentless: a widget without a parent is a window
 
-    const bool work = MnemoMode == 0;
-    auto* picture = new Clicked_Animate::TAnimate(panel);
-    picture->hide();
-    picture->SetResName(work ? WorkPictureBank : MnemoPictureBank);
-    picture->SetColor(PictureWhite);
-    picture->SetTransparent(true);
-    s.Picture = picture;
-
-    auto* box = new QCheckBox(panel);
-    box->hide();
-    box->setText(QString::number(s.State.StationNumber()));
-    QFont font = box->font();
-    font.setPointSize(SelectBoxFontSize);
-    box->setFont(font);
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::WindowText, Qt::black);
-    box->setPalette(palette);
-    if (work) {
-        box->setFixedWidth(TileWidth - 6);
-        box->move(picture->x() + 2, picture->y() + TileHeight / 2);
-    } else {
-        box->setFixedWidth(MnemoTileWidth - 6);
-        box->move(picture->x() + 2, picture->y() + MnemoTileHeight / 2 - 6);
-    }
-    // A check box outside a group looks through every sibling whenever it is
-    // unchecked; in a group of its own it looks at nothing else, so clearing a
-    // selection stays cheap on a panel of thousands of tiles.
-    auto* group = new QButtonGroup(box);
-    group->setExclusive(false);
-    group->addButton(box);
-    s.SelectBox = box;
-    // In the mnemonic diagram the tiles react to nothing.
-    if (work)
-        BindStationTile(picture, box, popup);
+    MakeStationTile(s, panel, popup);
     return s;
 }
 

@@ -143,6 +143,11 @@ TOslRack* RackAt(int index);
 // removes the record from RackList.
 void ReleaseRack(int rackIndex);
 
+// Frees an object of a Cluster record (a control, a socket) without running
+// any handler of it: through the event loop while there is one, so that its
+// queued events go with it; without one (program end) at once.
+void FreeQuietly(QObject* object);
+
 // Makes the station of Cluster rackIndex for a record of StationStateSize bytes:
 // picture and selection box hidden on the Cluster's panel, which must exist.
 TOslStation MakeStation(int rackIndex, const uint8_t* record, QMenu* popup);

@@ -54,9 +54,6 @@ enum TButtonCategory : int {
     cbClusters = 2,
 };
 
-// The Cluster's ConnectBox changed: its "В работе" cell follows it, and
-// "К работе" is open while any Cluster is chosen.
-void ConnectBoxClick(int rackIndex);
 void CollapseButtonClick(int rackIndex);
 void SelectAllBoxClick(int rackIndex);
 // Caption and hint of the Cluster's button in cat_Buttons.

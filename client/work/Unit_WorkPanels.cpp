@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
@@ -31,6 +32,7 @@
 namespace {
 
 constexpr int PanelFontSize = 10;
+constexpr int SelectBoxFontSize = 12;
 // The tag of a station's selection box while the mouse is over its tile.
 const char* const TagProperty = "Tag";
 const QString TileHoverWatchName = QStringLiteral("TileHoverWatch");
@@ -481,6 +483,8 @@ std::pair<int, int> FindStationBySelectBox(const QObject* sender)
     return FindStationByControl(sender, &TOslStation::SelectBox);
 }
 
+namespace {
+
 void BindStationTile(Clicked_Animate::TAnimate* picture, QCheckBox* selectBox, QMenu* popup)
 {
     if (!picture || !selectBox)
@@ -531,6 +535,62 @@ void BindStationTile(Clicked_Animate::TAnimate* picture, QCheckBox* selectBox, Q
     if (Form_Work)
         if (auto* watch = Form_Work->findChild<THoverWatch*>(TileHoverWatchName))
             selectBox->installEventFilter(watch);
+}
+
+} // namespace
+
+void MakeStationTile(TOslStation& station, QWidget* panel, QMenu* popup)
+{
+    const bool work = MnemoMode == 0;
+    auto* picture = new Clicked_Animate::TAnimate(panel);
+    picture->hide();
+    picture->SetResName(work ? WorkPictureBank : MnemoPictureBank);
+    picture->SetColor(PictureWhite);
+    picture->SetTransparent(true);
+    station.Picture = picture;
+
+    auto* box = new QCheckBox(panel);
+    box->hide();
+    box->setText(QString::number(station.State.StationNumber()));
+    QFont font = box->font();
+    font.setPointSize(SelectBoxFontSize);
+    box->setFont(font);
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::WindowText, Qt::black);
+    box->setPalette(palette);
+    if (work) {
+        box->setFixedWidth(TileWidth - 6);
+        box->move(picture->x() + 2, picture->y() + TileHeight / 2);
+    } else {
+        box->setFixedWidth(MnemoTileWidth - 6);
+        box->move(picture->x() + 2, picture->y() + MnemoTileHeight / 2 - 6);
+    }
+    // A check box outside a group looks through every sibling whenever it is
+    // unchecked; in a group of its own it looks at nothing else, so clearing a
+    // selection stays cheap on a panel of thousands of tiles.
+    auto* group = new QButtonGroup(box);
+    group->setExclusive(false);
+    group->addButton(box);
+    station.SelectBox = box;
+    // In the mnemonic diagram the tiles react to nothing.
+    if (work)
+        BindStationTile(picture, box, popup);
+}
+
+void FreeStationTile(TOslStation& station)
+{
+    FreeQuietly(station.SelectBox);
+    FreeQuietly(station.Picture);
+}
+
+QWidget* WorkWindow()
+{
+    return Form_Work;
+}
+
+QMenu* StationPopupMenu()
+{
+    return Form_Work ? Form_Work->PopupMenu_Station : nullptr;
 }
 
 void UpdateSelectionSummary()

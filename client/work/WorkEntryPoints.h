@@ -7,12 +7,9 @@
 
 #include <cstdint>
 
-class QCheckBox;
 class QMenu;
 class QWidget;
-namespace Clicked_Animate {
-class TAnimate;
-}
+struct TOslStation;
 
 // Appends one timed line to the operation log. The first argument is the work
 // window, which callers pass and the log does not use.
@@ -37,10 +34,23 @@ void ShowStationDetails(int rackIndex, int stationIndex);
 void FillStationTable();
 // Recounts the selection and updates captions and command-button images.
 void UpdateSelectionSummary();
+// The Cluster's ConnectBox changed: its "В работе" cell follows it, and
+// "К работе" is open while any Cluster is chosen. The box itself runs it.
+void ConnectBoxClick(int rackIndex);
 
-// The station constructor, in the work window only: binds a tile's picture and
-// selection box to the panel handlers; both open popup on a right click.
-void BindStationTile(Clicked_Animate::TAnimate* picture, QCheckBox* selectBox, QMenu* popup);
+// The station constructor's widgets: a new station's picture and selection
+// box on its Cluster's panel. In the work window both are bound to the panel
+// handlers and open popup on a right click; in the mnemonic diagram they react
+// to nothing.
+void MakeStationTile(TOslStation& station, QWidget* panel, QMenu* popup);
+// Frees a station's picture and selection box quietly: no handler of theirs
+// runs.
+void FreeStationTile(TOslStation& station);
+
+// The work window, which the link passes to AddLogLine, and its station menu
+// (nullptr while there is no work window).
+QWidget* WorkWindow();
+QMenu* StationPopupMenu();
 
 // "К работе": the command buttons start greyed, no station is under the
 // mouse, and the pictures run.
