@@ -56,6 +56,15 @@ inline void SetNetworkCell(int row, int column, const QString& text)
     grid->item(row, column)->setText(text);
 }
 
+// Frees a window and leaves its pointer empty, so that a later fixture never
+// frees it again.
+template <typename T>
+void FreeWindow(T*& window)
+{
+    delete window;
+    window = nullptr;
+}
+
 class ConnectionTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -90,7 +99,6 @@ protected:
         ShowStartWindow = nullptr;
         SetLinkLogObserver({});
         SetLinkArchiveObserver({});
-        // Each pointer is left empty: a later fixture may free what it finds.
         FreeWindow(Form_Connection);
         FreeWindow(Form_StationData);
         FreeWindow(Form_Mnemo);
@@ -103,13 +111,6 @@ protected:
         MnemoMode = 0;
         QDir::setCurrent(oldWorkingFolder);
         SetProgramFolder(QString());
-    }
-
-    template <typename T>
-    static void FreeWindow(T*& window)
-    {
-        delete window;
-        window = nullptr;
     }
 
     // Every Cluster record freed, the last first, as the client's end does.

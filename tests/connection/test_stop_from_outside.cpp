@@ -105,13 +105,6 @@ private:
     IPrompts* previous_ = nullptr;
 };
 
-template <typename T>
-void Free(T*& window)
-{
-    delete window;
-    window = nullptr;
-}
-
 // The windows the program's start made, freed for the next run.
 void FreeClientWindows()
 {
@@ -121,17 +114,17 @@ void FreeClientWindows()
     }
     StartWindowMnemoClick = nullptr;
     ShowStartWindow = nullptr;
-    Free(Form_Timeout);
-    Free(Form_LaunchScreen);
-    Free(Form_SmallTable);
-    Free(Form_Connection);
-    Free(Form_SelFilter);
-    Free(Form_StationData);
-    Free(Form_Mnemo);
-    Free(Form_Work);
-    Free(Form_Admin);
-    Free(Form_Settings);
-    Free(Form_Login);
+    FreeWindow(Form_Timeout);
+    FreeWindow(Form_LaunchScreen);
+    FreeWindow(Form_SmallTable);
+    FreeWindow(Form_Connection);
+    FreeWindow(Form_SelFilter);
+    FreeWindow(Form_StationData);
+    FreeWindow(Form_Mnemo);
+    FreeWindow(Form_Work);
+    FreeWindow(Form_Admin);
+    FreeWindow(Form_Settings);
+    FreeWindow(Form_Login);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     CurrentAccessLevel = lvlNone;
     MnemoMode = 0;

@@ -113,9 +113,11 @@ struct AdminSession {
     }
     // As a click on a row of the grid.
     void Select(int row) { form->sg_Users->setCurrentCell(row, 1); }
-    void Unlock(const QString& login)
+    void Unlock(const QString& login) { UnlockWith(PasswordOf(login)); }
+    // The selected user's password typed into "Старый пароль" and Enter.
+    void UnlockWith(const QString& password)
     {
-        form->Le_Pass->setText(PasswordOf(login));
+        form->Le_Pass->setText(password);
         QTest::keyClick(form->Le_Pass, Qt::Key_Return);
     }
     QByteArray FileBytes() const
@@ -599,11 +601,8 @@ TEST(AdminWindow, TheFirstRunAccountsHaveLevelsTheWindowCanChange)
         ASSERT_GE(row, 0);
         const int from = Users[static_cast<size_t>(row)].Level;
         s.Select(row);
-        if (!s.EditsOpen()) {
-            // A user of the operator's own level or above: that user's password first.
-            s.form->Le_Pass->setText(printed[step.login]);
-            QTest::keyClick(s.form->Le_Pass, Qt::Key_Return);
-        }
+        if (!s.EditsOpen()) // the operator's own level or above: that user's password first
+            s.UnlockWith(printed[step.login]);
         ASSERT_TRUE(s.EditsOpen());
         s.form->findChild<QRadioButton*>(QStringLiteral("rg_AccessLevel%1").arg(step.to))->click();
         s.records.clear();
