@@ -1,6 +1,5 @@
 #include "DemoProcess.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QTest>
 
@@ -15,7 +14,9 @@ extern char** environ;
 
 QString DemoPortsLockFile()
 {
-    return QDir::tempPath() + QStringLiteral("/oslan-demoserver-ports.lock");
+    // The ports are the machine's, so the lock is in the machine's own
+    // temporary folder, whatever TMPDIR this run was given.
+    return QStringLiteral("/tmp/oslan-demoserver-ports.lock");
 }
 
 TDemoProcess::TDemoProcess(QString program) : program_(std::move(program)) {}
