@@ -9,7 +9,7 @@ bash scripts/bootstrap.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j"${JOBS:-$(nproc)}" --target oslan_client oslan_demoserver
 # The client has no account of its own and ends at the first login without a
-# users file: a fresh build gets the demo's two accounts.
+# users file: a fresh build gets the demo's three accounts.
 bash scripts/demo_users.sh build/users.dat
 
 cd build
