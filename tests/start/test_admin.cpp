@@ -20,6 +20,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -594,13 +595,11 @@ TEST(AdminWindow, TheFirstRunAccountsHaveLevelsTheWindowCanChange)
     for (const Step& step : steps) {
         SCOPED_TRACE(std::string(step.by) + " gives " + step.login + " level " + std::to_string(step.to));
         s.Open(step.level);
-        int row = -1;
-        for (size_t r = 0; r < Users.size(); ++r)
-            if (S(Users[r].Login) == step.login)
-                row = static_cast<int>(r);
-        ASSERT_GE(row, 0);
-        const int from = Users[static_cast<size_t>(row)].Level;
-        s.Select(row);
+        const auto user = std::find_if(Users.begin(), Users.end(),
+                                       [&](const auto& u) { return S(u.Login) == step.login; });
+        ASSERT_NE(user, Users.end());
+        const int from = user->Level;
+        s.Select(static_cast<int>(user - Users.begin()));
         if (!s.EditsOpen()) // the operator's own level or above: that user's password first
             s.UnlockWith(printed[step.login]);
         ASSERT_TRUE(s.EditsOpen());

@@ -12,11 +12,9 @@
 
 extern char** environ;
 
-QString DemoPortsLockFile()
+TDemoPortsTurn::TDemoPortsTurn() : QLockFile(QStringLiteral("/tmp/oslan-demoserver-ports.lock"))
 {
-    // The ports are the machine's, so the lock is in the machine's own
-    // temporary folder, whatever TMPDIR this run was given.
-    return QStringLiteral("/tmp/oslan-demoserver-ports.lock");
+    setStaleLockTime(0);
 }
 
 TDemoProcess::TDemoProcess(QString program) : program_(std::move(program)) {}

@@ -8,16 +8,14 @@
 
 #include <sys/types.h>
 
-// Runs of such tests on one machine take turns for the program's fixed ports
-// through this lock file.
-QString DemoPortsLockFile();
-
-// One run's turn for those ports. A run holds it for minutes; a lock file's
-// default stale time (30 s) would let another run take it meanwhile, so the
-// turn goes stale only when the process holding it has gone.
+// Runs of such tests on one machine, of any checkout, take turns for the
+// program's fixed ports through one lock file in /tmp (the ports are the
+// machine's, whatever TMPDIR a run was given). A turn can last minutes; a lock
+// file's default stale time (30 s) would let another run take it meanwhile, so
+// a turn goes stale only when the process holding it has gone.
 class TDemoPortsTurn : public QLockFile {
 public:
-    TDemoPortsTurn() : QLockFile(DemoPortsLockFile()) { setStaleLockTime(0); }
+    TDemoPortsTurn();
 };
 
 class TDemoProcess {
